@@ -1,0 +1,93 @@
+// Fault records and slip attitudes.
+#include "faultdata/fault_data.h"
+
+#include "faultdata/number_text.h"
+#include "geometry/directional_operations.h"
+#include "platform/extended.h"
+
+namespace pelvaro {
+
+namespace {
+
+inline Extended X(float v) { return static_cast<Extended>(v); }
+
+void SetNumberCell(TGridCells& grid, int column, int row, float value) {
+    char buf[kMaxNumberText];
+    grid.SetCell(column, row, std::string_view(buf, FormatGridNumber(value, buf)));
+}
+
+// The start vector of the slip pass, towards east with the tiny downward z
+// that the cosine of single(rad(90)) leaves. The same for every record.
+const TVec3& StartVector() {
+    static const TVec3 u = [] {
+        ClearFloatingPointErrors();
+        return AzPlToVec(MakePair(90.0f, 0.0f));
+    }();
+    return u;
+}
+
+}  // namespace
+
+void ResizeData(TDataSet& set, std::int32_t n) {
+    std::vector<TDat>().swap(set.Data);
+    set.Data.resize(n < 0 ? 0 : static_cast<std::size_t>(n) + 1);
+}
+
+void ShowInputAngles(const TDataSet& set, TGridCells& grid) {
+    for (std::int32_t i = 1; i <= set.DataCount; ++i) {
+        const TDat& d = set.Data[static_cast<std::size_t>(i)];
+        SetNumberCell(grid, 1, i, d.Strike);
+        SetNumberCell(grid, 2, i, d.Dip);
+        SetNumberCell(grid, 3, i, d.Rake);
+    }
+}
+
+void ComputeFaultPlane(TDat& d) {
+    d.Faz = RealMod(Single((X(d.Strike) + 90.0L) + 720.0L), 360.0f);
+    d.Fpl = d.Dip;
+}
+
+void ComputeFaultPlanes(TDataSet& set, TGridCells& grid) {
+    ClearFloatingPointErrors();
+    for (std::int32_t i = 1; i <= set.DataCount; ++i) {
+        TDat& d = set.Data[static_cast<std::size_t>(i)];
+        ComputeFaultPlane(d);
+        SetNumberCell(grid, 4, i, d.Faz);
+        SetNumberCell(grid, 5, i, d.Fpl);
+    }
+}
+
+char SenseOfRake(float rake) {
+    const float c = RealMod(Single(X(rake) + 7200.0L), 360.0f);
+    const std::int64_t classValue = Round(X(c));
+    if (classValue < 30) return 'S';
+    if (classValue < 150) return 'R';
+    if (classValue < 210) return 'D';
+    if (classValue < 330) return 'N';
+    return 'S';
+}
+
+void ComputeSlipLine(TDat& d) {
+    const TMatrix3 m = EulerMatrix(d.Dip, Single(90.0L - X(d.Strike)), d.Rake);
+    TVec3 v = MulMatVec(m, StartVector());
+    const char sense = SenseOfRake(d.Rake);
+    d.Sense = sense;
+    // Take the line at its lower end; an exactly horizontal vector stays.
+    if (v.z > 0.0f) v = NegateVec(v);
+    const TAnglePair azPl = VecToAzPl(v);
+    d.Saz = RealMod(Single(X(azPl.first) + 720.0L), 360.0f);
+    d.Spl = azPl.second;
+}
+
+void ComputeSlipLines(TDataSet& set, TGridCells& grid) {
+    ClearFloatingPointErrors();
+    for (std::int32_t i = 1; i <= set.DataCount; ++i) {
+        TDat& d = set.Data[static_cast<std::size_t>(i)];
+        ComputeSlipLine(d);
+        SetNumberCell(grid, 6, i, d.Saz);
+        SetNumberCell(grid, 7, i, d.Spl);
+        grid.SetCell(8, i, d.SenseText());
+    }
+}
+
+}  // namespace pelvaro

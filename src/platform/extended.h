@@ -1,0 +1,53 @@
+// Extended-precision arithmetic: values are stored in single precision and
+// carried between stores in the x87 80-bit format (64-bit significand, round to
+// nearest even). Invalid operations, divisions by zero and overflows, also an
+// overflow on the rounding to single, end the running command as exceptions;
+// underflow and inexact results stay silent.
+#pragma once
+
+#include <cfloat>
+#include <cstdint>
+
+static_assert(LDBL_MANT_DIG == 64, "long double must be the x87 extended type with a 64-bit significand");
+static_assert(FLT_MANT_DIG == 24, "float must be IEEE 754 single precision");
+
+namespace pelvaro {
+
+using Extended = long double;
+
+// pi/180 and 180/pi rounded to extended precision.
+inline constexpr Extended kRadPerDeg = 0x8EFA351294E9C8AEp-69L;
+inline constexpr Extended kDegPerRad = 0xE52EE0D31E0FBDC3p-58L;
+
+// Puts the x87 unit in extended precision and round to nearest, with every
+// exception masked (we test the flags instead of trapping), and clears the flags.
+void InitFloatingPoint();
+
+// Clears the sticky invalid, division-by-zero and overflow flags.
+void ClearFloatingPointErrors();
+
+// Raises EInvalidOp, EZeroDivide or EOverflow for a flag raised since the flags
+// were last cleared, and clears them. Does nothing when none is raised.
+void CheckFloatingPointErrors();
+
+// Rounds e to single precision, the one rounding of a store, and reports any
+// error of the arithmetic that led to e or of the rounding itself.
+float Single(Extended e);
+
+inline Extended Rad(Extended degrees) { return degrees * kRadPerDeg; }
+inline Extended Deg(Extended radians) { return radians * kDegPerRad; }
+
+// Sine and cosine in extended precision; 0 for a magnitude of 2^63 or more.
+Extended Sin(Extended x);
+Extended Cos(Extended x);
+Extended ArcTan2(Extended y, Extended x);
+Extended Sqrt(Extended x);
+// acos(q) = atan2(sqrt(1 - q*q), q), each step rounded to extended.
+Extended ArcCos(Extended q);
+
+// Truncation toward zero into a signed 64-bit integer; EInvalidOp outside it.
+std::int64_t Trunc(Extended x);
+// Rounding to the nearest integer, ties to even; EInvalidOp outside int64.
+std::int64_t Round(Extended x);
+
+}  // namespace pelvaro
