@@ -11,6 +11,14 @@ namespace pelvaro {
 
 namespace {
 inline Extended X(float v) { return static_cast<Extended>(v); }
+
+// Sine and cosine of an extended angle, each rounded to single and widened back.
+inline void SinCosSingle(Extended radians, Extended& sine, Extended& cosine) {
+    Extended s, c;
+    SinCos(radians, s, c);
+    sine = X(Single(s));
+    cosine = X(Single(c));
+}
 }  // namespace
 
 float RealMod(float a, float b) {
@@ -60,12 +68,10 @@ TVec3 MulMatVec(const TMatrix3& m, const TVec3& v) {
 }
 
 TMatrix3 EulerMatrix(float first, float second, float third) {
-    const Extended c1 = X(Single(Cos(Rad(X(first)))));
-    const Extended s1 = X(Single(Sin(Rad(X(first)))));
-    const Extended c2 = X(Single(Cos(Rad(X(second)))));
-    const Extended s2 = X(Single(Sin(Rad(X(second)))));
-    const Extended c3 = X(Single(Cos(Rad(X(third)))));
-    const Extended s3 = X(Single(Sin(Rad(X(third)))));
+    Extended c1, s1, c2, s2, c3, s3;
+    SinCosSingle(Rad(X(first)), s1, c1);
+    SinCosSingle(Rad(X(second)), s2, c2);
+    SinCosSingle(Rad(X(third)), s3, c3);
     TMatrix3 r;
     r[0] = Single(c3 * c2 - (c1 * s2) * s3);
     r[1] = Single((-s3) * c2 - (c1 * s2) * c3);

@@ -52,6 +52,15 @@ Extended Sin(Extended x) { return std::fabs(x) >= kTwo63 ? 0.0L : sinl(x); }
 
 Extended Cos(Extended x) { return std::fabs(x) >= kTwo63 ? 0.0L : cosl(x); }
 
+void SinCos(Extended x, Extended& sine, Extended& cosine) {
+    if (std::fabs(x) >= kTwo63) {
+        sine = 0.0L;
+        cosine = 0.0L;
+        return;
+    }
+    sincosl(x, &sine, &cosine);
+}
+
 Extended ArcTan2(Extended y, Extended x) { return atan2l(y, x); }
 
 Extended Sqrt(Extended x) { return sqrtl(x); }

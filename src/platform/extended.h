@@ -40,6 +40,8 @@ inline Extended Deg(Extended radians) { return radians * kDegPerRad; }
 // Sine and cosine in extended precision; 0 for a magnitude of 2^63 or more.
 Extended Sin(Extended x);
 Extended Cos(Extended x);
+// Both at once; the same values as Sin and Cos.
+void SinCos(Extended x, Extended& sine, Extended& cosine);
 Extended ArcTan2(Extended y, Extended x);
 Extended Sqrt(Extended x);
 // acos(q) = atan2(sqrt(1 - q*q), q), each step rounded to extended.

@@ -1,6 +1,7 @@
 // Message handler installed by the program.
 #include "platform/messages.h"
 
+#include <cfenv>
 #include <cstdio>
 #include <utility>
 
@@ -17,7 +18,12 @@ MessageHandler SetMessageHandler(MessageHandler handler) { return std::exchange(
 
 void ShowMessage(std::string_view text) {
     if (Installed()) {
+        // A dialog runs code of its own; keep its floating-point flags and
+        // control settings out of the command that showed it.
+        std::fenv_t saved;
+        std::fegetenv(&saved);
         Installed()(text);
+        std::fesetenv(&saved);
         return;
     }
     std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
