@@ -6,6 +6,7 @@
 // 18 in the file).
 #include "faultdata/number_text.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -91,11 +92,16 @@ std::size_t AlignRight(char* out, std::size_t len, int width) {
 // distance of a fraction from one half is at least one unit in the last place,
 // which is far larger than half a unit of the 18th significant digit.
 bool FastTenths(float value, std::uint64_t& tenths) {
-    int exponent = 0;
-    const float mantissa = std::frexp(std::fabs(value), &exponent);  // value = mantissa * 2^exponent
-    if (exponent > 53) return false;
-    const std::uint64_t m = static_cast<std::uint64_t>(std::ldexp(mantissa, 24));  // 24-bit integer
-    const int shift = 24 - exponent;                                               // value = m / 2^shift
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value) & 0x7FFFFFFFu;
+    const int biased = static_cast<int>(bits >> 23);
+    if (biased == 0xFF) return false;
+    std::uint64_t m = bits & 0x7FFFFFu;
+    int shift = 149;  // value = m / 2^shift
+    if (biased != 0) {
+        m |= 0x800000u;
+        shift = 150 - biased;
+    }
+    if (shift < -29) return false;  // 2^53 or more
     if (shift <= 0) {
         tenths = (m << -shift) * 10;
         return true;
@@ -194,7 +200,7 @@ std::size_t FormatGridNumber(float value, char* out) {
 std::size_t FormatFileNumber(float value, int width, char* out) {
     std::uint64_t tenths = 0;
     std::size_t len = 0;
-    if (std::fabs(value) < 0x1p53f && FastTenths(value, tenths))
+    if (FastTenths(value, tenths))
         len = WriteFixedTenths(std::signbit(value), tenths, out);
     else
         len = number_text_detail::FormatRoundedGeneral(value, kFilePrecision, false, out);

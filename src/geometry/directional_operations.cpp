@@ -1,5 +1,7 @@
 // Directional operations. The casts to Extended mark where a single value is
-// widened; products of two singles are exact there.
+// widened; products of two singles are exact there. Each operation rounds its
+// stores with RoundToSingle and tests the floating-point flags once before it
+// hands its result back.
 #include "geometry/directional_operations.h"
 
 #include <cstdint>
@@ -10,15 +12,23 @@
 namespace pelvaro {
 
 namespace {
+
 inline Extended X(float v) { return static_cast<Extended>(v); }
 
 // Sine and cosine of an extended angle, each rounded to single and widened back.
 inline void SinCosSingle(Extended radians, Extended& sine, Extended& cosine) {
     Extended s, c;
     SinCos(radians, s, c);
-    sine = X(Single(s));
-    cosine = X(Single(c));
+    sine = X(RoundToSingle(s));
+    cosine = X(RoundToSingle(c));
 }
+
+template <class T>
+inline T Checked(const T& result) {
+    CheckFloatingPointErrors(result);
+    return result;
+}
+
 }  // namespace
 
 float RealMod(float a, float b) {
@@ -30,9 +40,13 @@ float RealMod(float a, float b) {
 
 TAnglePair MakePair(float a, float b) { return TAnglePair{a, b}; }
 
-TAnglePair PolarToAzPl(TAnglePair p) { return TAnglePair{Single(90.0L - X(p.second)), Single(X(p.first) - 90.0L)}; }
+TAnglePair PolarToAzPl(TAnglePair p) {
+    return Checked(TAnglePair{RoundToSingle(90.0L - X(p.second)), RoundToSingle(X(p.first) - 90.0L)});
+}
 
-TAnglePair AzPlToPolar(TAnglePair p) { return TAnglePair{Single(X(p.second) + 90.0L), Single(90.0L - X(p.first))}; }
+TAnglePair AzPlToPolar(TAnglePair p) {
+    return Checked(TAnglePair{RoundToSingle(X(p.second) + 90.0L), RoundToSingle(90.0L - X(p.first))});
+}
 
 float DotProduct(const TVec3& a, const TVec3& b) {
     return Single(X(a.x) * X(b.x) + X(a.y) * X(b.y) + X(a.z) * X(b.z));
@@ -44,27 +58,29 @@ TAnglePair VecToPolar(const TVec3& v) {
         ShowMessage(kZeroDivideMessage);
         return TAnglePair{0.0f, 0.0f};
     }
-    const float theta = Single(Deg(ArcCos(X(v.z) / X(r))));
-    const float phi = Single(Deg(ArcTan2(X(v.y), X(v.x))));
-    return TAnglePair{theta, phi};
+    const float theta = RoundToSingle(Deg(ArcCos(X(v.z) / X(r))));
+    const float phi = RoundToSingle(Deg(ArcTan2(X(v.y), X(v.x))));
+    return Checked(TAnglePair{theta, phi});
 }
 
 TAnglePair VecToAzPl(const TVec3& v) { return PolarToAzPl(VecToPolar(v)); }
 
 TVec3 AzPlToVec(TAnglePair p) {
     const TAnglePair polar = AzPlToPolar(p);
-    const float thetaR = Single(Rad(X(polar.first)));
-    const float phiR = Single(Rad(X(polar.second)));
-    const Extended sinTheta = Sin(X(thetaR));
-    return TVec3{Single(sinTheta * Cos(X(phiR))), Single(sinTheta * Sin(X(phiR))), Single(Cos(X(thetaR)))};
+    const float thetaR = RoundToSingle(Rad(X(polar.first)));
+    const float phiR = RoundToSingle(Rad(X(polar.second)));
+    Extended sinTheta, cosTheta, sinPhi, cosPhi;
+    SinCos(X(thetaR), sinTheta, cosTheta);
+    SinCos(X(phiR), sinPhi, cosPhi);
+    return Checked(TVec3{RoundToSingle(sinTheta * cosPhi), RoundToSingle(sinTheta * sinPhi), RoundToSingle(cosTheta)});
 }
 
 TVec3 MulMatVec(const TMatrix3& m, const TVec3& v) {
     TVec3 r;
-    r.x = Single(X(m[0]) * X(v.x) + X(m[1]) * X(v.y) + X(m[2]) * X(v.z));
-    r.y = Single(X(m[3]) * X(v.x) + X(m[4]) * X(v.y) + X(m[5]) * X(v.z));
-    r.z = Single(X(m[6]) * X(v.x) + X(m[7]) * X(v.y) + X(m[8]) * X(v.z));
-    return r;
+    r.x = RoundToSingle(X(m[0]) * X(v.x) + X(m[1]) * X(v.y) + X(m[2]) * X(v.z));
+    r.y = RoundToSingle(X(m[3]) * X(v.x) + X(m[4]) * X(v.y) + X(m[5]) * X(v.z));
+    r.z = RoundToSingle(X(m[6]) * X(v.x) + X(m[7]) * X(v.y) + X(m[8]) * X(v.z));
+    return Checked(r);
 }
 
 TMatrix3 EulerMatrix(float first, float second, float third) {
@@ -73,16 +89,16 @@ TMatrix3 EulerMatrix(float first, float second, float third) {
     SinCosSingle(Rad(X(second)), s2, c2);
     SinCosSingle(Rad(X(third)), s3, c3);
     TMatrix3 r;
-    r[0] = Single(c3 * c2 - (c1 * s2) * s3);
-    r[1] = Single((-s3) * c2 - (c1 * s2) * c3);
-    r[2] = Single(s1 * s2);
-    r[3] = Single(c3 * s2 + (c1 * c2) * s3);
-    r[4] = Single((-s3) * s2 + (c1 * c2) * c3);
-    r[5] = Single((-s1) * c2);
-    r[6] = Single(s1 * s3);
-    r[7] = Single(s1 * c3);
-    r[8] = Single(c1);
-    return r;
+    r[0] = RoundToSingle(c3 * c2 - (c1 * s2) * s3);
+    r[1] = RoundToSingle((-s3) * c2 - (c1 * s2) * c3);
+    r[2] = RoundToSingle(s1 * s2);
+    r[3] = RoundToSingle(c3 * s2 + (c1 * c2) * s3);
+    r[4] = RoundToSingle((-s3) * s2 + (c1 * c2) * c3);
+    r[5] = RoundToSingle((-s1) * c2);
+    r[6] = RoundToSingle(s1 * s3);
+    r[7] = RoundToSingle(s1 * c3);
+    r[8] = RoundToSingle(c1);
+    return Checked(r);
 }
 
 TVec3 NegateVec(const TVec3& v) { return TVec3{-v.x, -v.y, -v.z}; }

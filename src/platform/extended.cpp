@@ -13,12 +13,6 @@ namespace {
 constexpr int kErrorFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 constexpr Extended kTwo63 = 0x1p63L;
 
-[[noreturn]] void RaiseFor(int flags) {
-    if (flags & FE_INVALID) throw EInvalidOp();
-    if (flags & FE_DIVBYZERO) throw EZeroDivide();
-    throw EOverflow();
-}
-
 }  // namespace
 
 void InitFloatingPoint() {
@@ -32,20 +26,12 @@ void InitFloatingPoint() {
 
 void ClearFloatingPointErrors() { std::feclearexcept(kErrorFlags); }
 
-void CheckFloatingPointErrors() {
-    int flags = std::fetestexcept(kErrorFlags);
-    if (flags != 0) {
-        std::feclearexcept(kErrorFlags);
-        RaiseFor(flags);
-    }
-}
-
-float Single(Extended e) {
-    float s = static_cast<float>(e);
-    // Keep the store ahead of the flag test.
-    asm volatile("" : "+m"(s));
-    CheckFloatingPointErrors();
-    return s;
+void RaiseFloatingPointError() {
+    const int flags = std::fetestexcept(kErrorFlags);
+    std::feclearexcept(kErrorFlags);
+    if (flags & FE_INVALID) throw EInvalidOp();
+    if (flags & FE_DIVBYZERO) throw EZeroDivide();
+    throw EOverflow();
 }
 
 Extended Sin(Extended x) { return std::fabs(x) >= kTwo63 ? 0.0L : sinl(x); }
@@ -77,7 +63,8 @@ std::int64_t Trunc(Extended x) {
 }
 
 std::int64_t Round(Extended x) {
-    Extended r = nearbyintl(x);
+    Extended r;
+    asm("frndint" : "=t"(r) : "0"(x));  // by the control word: nearest, ties to even
     if (!(r >= -kTwo63 && r < kTwo63)) throw EInvalidOp();
     return static_cast<std::int64_t>(r);
 }

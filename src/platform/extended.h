@@ -27,12 +27,39 @@ void InitFloatingPoint();
 void ClearFloatingPointErrors();
 
 // Raises EInvalidOp, EZeroDivide or EOverflow for a flag raised since the flags
-// were last cleared, and clears them. Does nothing when none is raised.
-void CheckFloatingPointErrors();
+// were last cleared, and clears them.
+[[noreturn]] void RaiseFloatingPointError();
 
-// Rounds e to single precision, the one rounding of a store, and reports any
-// error of the arithmetic that led to e or of the rounding itself.
-float Single(Extended e);
+// The sticky flags are tested, not trapped: an operation computes its results
+// with RoundToSingle and then calls CheckFloatingPointErrors(result) once, before
+// anything is stored where a caller sees it. `after` makes the compiler finish
+// the arithmetic that leads to it before the test.
+template <class T>
+inline void CheckFloatingPointErrors(const T& after) {
+    asm volatile("" : : "m"(after) : "memory");
+    std::uint16_t x87Status;
+    std::uint32_t sseStatus;
+    asm volatile("fnstsw %0" : "=am"(x87Status));
+    asm volatile("stmxcsr %0" : "=m"(sseStatus));
+    // Invalid operation (bit 0), division by zero (2), overflow (3): the same
+    // bits in both status registers.
+    if (((x87Status | sseStatus) & 0x0D) != 0) RaiseFloatingPointError();
+}
+inline void CheckFloatingPointErrors() {
+    const int none = 0;
+    CheckFloatingPointErrors(none);
+}
+
+// The rounding of a store to single precision, not yet checked.
+inline float RoundToSingle(Extended e) { return static_cast<float>(e); }
+
+// Rounds e to single precision and reports any error of the arithmetic that
+// led to e or of the rounding itself.
+inline float Single(Extended e) {
+    const float s = RoundToSingle(e);
+    CheckFloatingPointErrors(s);
+    return s;
+}
 
 inline Extended Rad(Extended degrees) { return degrees * kRadPerDeg; }
 inline Extended Deg(Extended radians) { return radians * kDegPerRad; }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,16 @@ TEST_F(DirectionalTest, RealModOutsideTheTruncationRangeIsAnInvalidOperation) {
     EXPECT_THROW(RealMod(4e21f, 360), EInvalidOp);
     EXPECT_THROW(RealMod(-4e21f, 360), EInvalidOp);
     EXPECT_NO_THROW(RealMod(3e21f, 360));
+}
+
+TEST_F(DirectionalTest, ArithmeticErrorsEndTheOperation) {
+    EXPECT_THROW(DotProduct({1e20f, 0, 0}, {1e20f, 0, 0}), EOverflow);
+    EXPECT_THROW(VecToPolar({3e19f, 3e19f, 0}), EOverflow);
+    const float inf = std::numeric_limits<float>::infinity();
+    const TMatrix3 sum{{1, 1, 0, 0, 0, 0, 0, 0, 0}};
+    EXPECT_THROW(MulMatVec(sum, {inf, -inf, 0}), EInvalidOp);
+    // Nothing stays raised for the next operation.
+    EXPECT_NO_THROW(MulMatVec(sum, {1, 2, 3}));
 }
 
 TEST_F(DirectionalTest, EulerMatrixElements) {
