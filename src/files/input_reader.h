@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "faultdata/fault_data.h"
@@ -19,5 +20,11 @@ std::int32_t CountRecords(const std::string& fileName);
 // into Strike, Dip and Rake of data[1..count]; data must hold count + 1 records.
 // Fails with EInOutError, or with EOverflow for a value beyond single precision.
 void ReadRecords(const std::string& fileName, std::int32_t count, std::vector<TDat>& data);
+
+// The same two passes over bytes already in memory (standard input, which can
+// be read only once); sourceName is the path that errors carry.
+std::int32_t CountRecordsInText(std::string_view text, const std::string& sourceName);
+void ReadRecordsFromText(std::string_view text, const std::string& sourceName, std::int32_t count,
+                         std::vector<TDat>& data);
 
 }  // namespace pelvaro

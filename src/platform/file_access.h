@@ -1,0 +1,111 @@
+// Our file-access layer: open a file for reading with read sharing only,
+// create or replace a file for writing with read sharing, read, write, close.
+// Sharing is emulated with open-file-description locks: a reader holds a
+// shared lock, a writer an exclusive one, and a conflict is error 32. Failures
+// are EInOutError with the Windows system error number that the rest of the
+// program knows (errno is mapped by ErrorNumberOfErrno).
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+namespace pelvaro {
+
+// The kind of object an open file is.
+enum class TFileKind { Regular, CharacterDevice, Pipe, Other };
+
+// Result of one read: the bytes read (0 at the end of the file) and the error
+// number of a failed read (0 when it succeeded).
+struct TReadResult {
+    std::size_t Count = 0;
+    int ErrorCode = 0;
+};
+
+// The Windows error number for an errno value: ENOENT 2, ENOTDIR and
+// ENAMETOOLONG 3, EMFILE and ENFILE 4, EACCES, EPERM, EROFS and EISDIR 5,
+// ETXTBSY 32 (as a lock conflict), ENOSPC and EDQUOT 112, EILSEQ 123, ENXIO and
+// ENODEV 105, EEXIST 80; any other errno e gives 1000 + e.
+int ErrorNumberOfErrno(int errnoValue) noexcept;
+
+// An open file, closed when the handle goes out of scope (errors of that
+// close are dropped: call Close() to have them reported). Move-only.
+class TFileHandle {
+public:
+    TFileHandle() = default;
+    TFileHandle(TFileHandle&& other) noexcept;
+    TFileHandle& operator=(TFileHandle&& other) noexcept;
+    TFileHandle(const TFileHandle&) = delete;
+    TFileHandle& operator=(const TFileHandle&) = delete;
+    ~TFileHandle();
+
+    // Opens an existing file for reading, shared for reading only: fails with
+    // 32 while another program holds it open for writing. A missing file is 2,
+    // a missing folder 3, a folder 5.
+    static TFileHandle OpenForReading(const std::string& path);
+
+    // Creates the file or replaces an existing one (cut to length zero), for
+    // writing, shared for reading. The existing file is left untouched when
+    // the open fails: 32 while another program holds it open, 5 for a
+    // read-only file (no write permission bit, also for root) or a folder,
+    // 3 for a missing folder, 105 for a target that is neither a regular
+    // file, a character device nor a pipe.
+    static TFileHandle CreateForWriting(const std::string& path);
+
+    // Creates a file that must not exist yet (80 when it does), for writing,
+    // with an exclusive lock and the permission bits 0600.
+    static TFileHandle CreateNewForWriting(const std::string& path);
+
+    // Opens an existing regular file for writing and locks it as a writer
+    // would, without changing it; used to hold a file while its replacement is
+    // written. Returns a closed handle when no file of that name exists. Fails
+    // as CreateForWriting does.
+    static TFileHandle LockForReplacing(const std::string& path);
+
+    // Wraps a descriptor that stays open after the handle (standard input or
+    // output); its kind comes from fstat, or as given.
+    static TFileHandle Borrow(int descriptor, std::string name);
+    static TFileHandle Borrow(int descriptor, std::string name, TFileKind kind);
+
+    bool IsOpen() const noexcept { return descriptor_ >= 0; }
+    TFileKind Kind() const noexcept { return kind_; }
+    const std::string& Path() const noexcept { return path_; }
+    // Permission bits of the file as it was opened.
+    mode_t Mode() const noexcept { return mode_; }
+
+    // Reads up to size bytes; never throws.
+    TReadResult Read(char* buffer, std::size_t size) noexcept;
+
+    // Writes all size bytes, or fails with EInOutError. Bytes written before
+    // the failure stay in the file.
+    void Write(const char* data, std::size_t size);
+
+    // Sets the permission bits of the open file.
+    void SetMode(mode_t mode);
+
+    // Forces the written data to the disk.
+    void Sync();
+
+    // Closes the file (a borrowed descriptor stays open); fails with
+    // EInOutError when the system reports an error of the close.
+    void Close();
+
+private:
+    TFileHandle(int descriptor, bool owned, TFileKind kind, mode_t mode, std::string path);
+    void Release() noexcept;
+
+    int descriptor_ = -1;
+    bool owned_ = false;
+    TFileKind kind_ = TFileKind::Other;
+    mode_t mode_ = 0;
+    std::string path_;
+};
+
+// Renames a file over another (the target is replaced at once).
+void RenameFile(const std::string& from, const std::string& to);
+
+// Removes a file; reports nothing (used to drop a temporary file).
+void RemoveFileQuietly(const std::string& path) noexcept;
+
+}  // namespace pelvaro
