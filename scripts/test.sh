@@ -1,13 +1,28 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything and runs every test.
+# Installs what is needed, builds everything and runs every test: the normal
+# build, then the whole suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 #   bash scripts/test.sh            # from the project root
-# BUILD_DIR (default build) names the build folder.
+# BUILD_DIR (default build) names the build folder; PELVARO_SKIP_SANITIZE=1
+# leaves out the sanitizer run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
+jobs="$(nproc)"
 build="${BUILD_DIR:-build}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j "$(nproc)"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+cmake --build "$build" -j "$jobs"
+ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+if [ "${PELVARO_SKIP_SANITIZE:-0}" != 1 ]; then
+  echo "== the same tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+  sbuild="$build-sanitize"
+  cmake -S . -B "$sbuild" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELVARO_SANITIZE=ON -DPELVARO_BUILD_BENCH=OFF
+  cmake --build "$sbuild" -j "$jobs"
+  ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1" \
+  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+  LSAN_OPTIONS="suppressions=$PWD/tests/sanitize/lsan.supp" \
+    ctest --test-dir "$sbuild" --output-on-failure -j "$jobs"
+fi
