@@ -166,7 +166,9 @@ public:
         }
         TNumber number = tooLong ? TNumber{} : ParseNumber(token, length);
         // Our own arithmetic leaves no flag behind: an overflow to infinity
-        // is handled here, inexact and underflow are silent.
+        // is handled here, inexact and underflow are silent. The barrier
+        // finishes the arithmetic before the flags are cleared.
+        asm volatile("" : : "m"(number.Value) : "memory");
         ClearFloatingPointErrors();
         if (number.Valid && tooLargeIsInvalid && IsTooLargeForSingle(number.Value)) number.Valid = false;
         if (!number.Valid) {
