@@ -48,15 +48,27 @@ int DigitCount(std::uint64_t n) {
     return d;
 }
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // Writes n in decimal; returns the length.
 std::size_t WriteDigits(std::uint64_t n, char* out) {
-    char tmp[24];
-    std::size_t len = 0;
-    do {
-        tmp[len++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
-    for (std::size_t i = 0; i < len; ++i) out[i] = tmp[len - 1 - i];
+    const std::size_t len = static_cast<std::size_t>(DigitCount(n));
+    char* p = out + len;
+    while (n >= 100) {
+        const std::size_t pair = static_cast<std::size_t>(n % 100) * 2;
+        n /= 100;
+        *--p = kDigitPairs[pair + 1];
+        *--p = kDigitPairs[pair];
+    }
+    if (n >= 10) {
+        *--p = kDigitPairs[n * 2 + 1];
+        *--p = kDigitPairs[n * 2];
+    } else {
+        *--p = static_cast<char>('0' + n);
+    }
     return len;
 }
 

@@ -4,6 +4,8 @@
 // hands its result back.
 #include "geometry/directional_operations.h"
 
+#include <array>
+#include <bit>
 #include <cstdint>
 
 #include "platform/extended.h"
@@ -15,12 +17,30 @@ namespace {
 
 inline Extended X(float v) { return static_cast<Extended>(v); }
 
-// Sine and cosine of an extended angle, each rounded to single and widened back.
-inline void SinCosSingle(Extended radians, Extended& sine, Extended& cosine) {
-    Extended s, c;
-    SinCos(radians, s, c);
-    sine = X(RoundToSingle(s));
-    cosine = X(RoundToSingle(c));
+// Sine and cosine of a single angle in degrees, taken of its extended radian
+// value and each rounded to single. They depend on the angle's bits alone, and
+// catalogues repeat a few thousand angles (whole degrees or one decimal), so
+// a small cache per thread saves most of the library calls.
+inline void SinCosOfDegrees(float degrees, Extended& sine, Extended& cosine) {
+    struct Entry {
+        std::uint64_t tag = 0;  // angle bits with bit 32 set once filled
+        float sine = 0, cosine = 0;
+    };
+    constexpr int kBits = 14;
+    thread_local std::array<Entry, std::size_t{1} << kBits> cache;
+
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(degrees);
+    const std::uint64_t tag = bits | (std::uint64_t{1} << 32);
+    Entry& entry = cache[(bits * 0x9E3779B1u) >> (32 - kBits)];
+    if (entry.tag != tag) {
+        Extended s, c;
+        SinCos(Rad(X(degrees)), s, c);
+        entry.sine = RoundToSingle(s);
+        entry.cosine = RoundToSingle(c);
+        entry.tag = tag;
+    }
+    sine = X(entry.sine);
+    cosine = X(entry.cosine);
 }
 
 template <class T>
@@ -85,9 +105,9 @@ TVec3 MulMatVec(const TMatrix3& m, const TVec3& v) {
 
 TMatrix3 EulerMatrix(float first, float second, float third) {
     Extended c1, s1, c2, s2, c3, s3;
-    SinCosSingle(Rad(X(first)), s1, c1);
-    SinCosSingle(Rad(X(second)), s2, c2);
-    SinCosSingle(Rad(X(third)), s3, c3);
+    SinCosOfDegrees(first, s1, c1);
+    SinCosOfDegrees(second, s2, c2);
+    SinCosOfDegrees(third, s3, c3);
     TMatrix3 r;
     r[0] = RoundToSingle(c3 * c2 - (c1 * s2) * s3);
     r[1] = RoundToSingle((-s3) * c2 - (c1 * s2) * c3);

@@ -57,16 +57,6 @@ Extended ArcCos(Extended q) {
     return ArcTan2(Sqrt(rest), q);
 }
 
-std::int64_t Trunc(Extended x) {
-    if (!(x >= -kTwo63 && x < kTwo63)) throw EInvalidOp();
-    return static_cast<std::int64_t>(x);
-}
-
-std::int64_t Round(Extended x) {
-    Extended r;
-    asm("frndint" : "=t"(r) : "0"(x));  // by the control word: nearest, ties to even
-    if (!(r >= -kTwo63 && r < kTwo63)) throw EInvalidOp();
-    return static_cast<std::int64_t>(r);
-}
+void RaiseInvalidOperation() { throw EInvalidOp(); }
 
 }  // namespace pelvaro

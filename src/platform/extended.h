@@ -74,9 +74,36 @@ Extended Sqrt(Extended x);
 // acos(q) = atan2(sqrt(1 - q*q), q), each step rounded to extended.
 Extended ArcCos(Extended q);
 
+[[noreturn]] void RaiseInvalidOperation();
+
+namespace extended_detail {
+// An integral extended value into int64, without touching the control word.
+inline std::int64_t StoreIntegral(Extended integral) {
+    long long result;
+    asm("fistpll %0" : "=m"(result) : "t"(integral) : "st");
+    return result;
+}
+inline Extended RoundToIntegral(Extended x) {
+    Extended r;
+    asm("frndint" : "=t"(r) : "0"(x));  // by the control word: nearest, ties to even
+    return r;
+}
+}  // namespace extended_detail
+
 // Truncation toward zero into a signed 64-bit integer; EInvalidOp outside it.
-std::int64_t Trunc(Extended x);
+inline std::int64_t Trunc(Extended x) {
+    if (!(x >= -0x1p63L && x < 0x1p63L)) RaiseInvalidOperation();
+    Extended r = extended_detail::RoundToIntegral(x);
+    // Step back where rounding to nearest went away from zero.
+    if (x >= 0 ? r > x : r < x) r -= x >= 0 ? 1.0L : -1.0L;
+    return extended_detail::StoreIntegral(r);
+}
+
 // Rounding to the nearest integer, ties to even; EInvalidOp outside int64.
-std::int64_t Round(Extended x);
+inline std::int64_t Round(Extended x) {
+    const Extended r = extended_detail::RoundToIntegral(x);
+    if (!(r >= -0x1p63L && r < 0x1p63L)) RaiseInvalidOperation();
+    return extended_detail::StoreIntegral(r);
+}
 
 }  // namespace pelvaro

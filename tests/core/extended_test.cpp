@@ -82,8 +82,15 @@ TEST_F(ExtendedTest, ErrorsEndTheOperationWithTheirTexts) {
     // Underflow and inexact stay silent; the largest single still rounds down to it.
     EXPECT_EQ(textOf([] { Single(1e-50L); }), "no error");
     EXPECT_EQ(textOf([] { Single(3.4028235e38L); }), "no error");
-    EXPECT_EQ(Trunc(-0x1p63L), INT64_MIN);
-    EXPECT_EQ(Trunc(-2.9L), -2);
+}
+
+TEST_F(ExtendedTest, TruncGoesTowardZero) {
+    const struct {
+        long double in;
+        long long out;
+    } cases[] = {{2.9L, 2},   {-2.9L, -2}, {0.5L, 0},   {-0.5L, 0}, {1.5L, 1}, {-1.5L, -1}, {2.5L, 2},
+                 {-2.5L, -2}, {7.0L, 7},   {-0.0L, 0}, {0x1p63L - 0.5L, INT64_MAX}, {-0x1p63L, INT64_MIN}};
+    for (const auto& c : cases) EXPECT_EQ(Trunc(c.in), c.out) << static_cast<double>(c.in);
 }
 
 TEST_F(ExtendedTest, RoundGoesToTheEvenNeighbourOnTies) {
