@@ -12,6 +12,7 @@ namespace {
 inline Extended X(float v) { return static_cast<Extended>(v); }
 
 void SetNumberCell(TGridCells& grid, int column, int row, float value) {
+    if (!grid.WantsTexts()) return;
     char buf[kMaxNumberText];
     grid.SetCell(column, row, std::string_view(buf, FormatGridNumber(value, buf)));
 }
@@ -86,7 +87,7 @@ void ComputeSlipLines(TDataSet& set, TGridCells& grid) {
         ComputeSlipLine(d);
         SetNumberCell(grid, 6, i, d.Saz);
         SetNumberCell(grid, 7, i, d.Spl);
-        grid.SetCell(8, i, d.SenseText());
+        if (grid.WantsTexts()) grid.SetCell(8, i, d.SenseText());
     }
 }
 

@@ -32,6 +32,9 @@ class TGridCells {
 public:
     virtual ~TGridCells() = default;
     virtual void SetCell(int column, int row, std::string_view text) = 0;
+    // False for a grid that drops every text (a conversion straight to a
+    // file): the passes then skip making the texts.
+    virtual bool WantsTexts() const { return true; }
 };
 
 // Discards every record and makes Data hold n + 1 zeroed records (none for a
