@@ -1,0 +1,15 @@
+# Converts the example input and compares the result with the stored output.
+#   cmake -DCONVERTER=... -DINPUT=... -DEXPECTED=... -DOUTPUT=... [-DARGS=--table] -P check_example.cmake
+set(ENV{LC_ALL} C)
+if(ARGS STREQUAL "--table")
+  execute_process(COMMAND ${CONVERTER} ${INPUT} --table OUTPUT_FILE ${OUTPUT} RESULT_VARIABLE status)
+else()
+  execute_process(COMMAND ${CONVERTER} ${INPUT} -o ${OUTPUT} RESULT_VARIABLE status)
+endif()
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "converter exited with ${status}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUTPUT} ${EXPECTED} RESULT_VARIABLE differs)
+if(differs)
+  message(FATAL_ERROR "${OUTPUT} differs from ${EXPECTED}")
+endif()
