@@ -1,0 +1,24 @@
+// Names taken from paths: the application title from the program file's name,
+// and the file name shown in the main window's caption.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pelvaro::ui {
+
+// The part of a path after its last "/", "\" or ":", extension included.
+// Paths are UTF-8, so no byte of a multi-byte character is taken for one of
+// these.
+std::string_view FileNameOfPath(std::string_view path);
+
+// The program file's name without its folders, cut off at its first full
+// stop, every character after the first in lower case (the first keeps its
+// case): /opt/PELVARO.BIN gives "Pelvaro", pelvaro.old.exe gives "pelvaro".
+std::string ApplicationTitle(std::string_view programPath);
+
+// The lower-case form of a character where it has one (Latin, Greek,
+// Cyrillic and full-width Latin letters); every other character unchanged.
+char32_t LowerCaseOf(char32_t c);
+
+}  // namespace pelvaro::ui

@@ -1,0 +1,68 @@
+// Command logic of the main window.
+#include "commands/form_tollivar.h"
+
+#include <cstdint>
+#include <string>
+
+#include "commands/application_title.h"
+#include "commands/ui_texts.h"
+#include "faultdata/number_text.h"
+#include "files/input_reader.h"
+#include "files/output_writer.h"
+#include "platform/errors.h"
+
+namespace pelvaro::ui {
+
+void TFormTollivar::FormCreate() {
+    SetupGrid(kInitialDataRows);
+    ResizeData(dataSet_, kInitialDataRows - 1);
+    dataSet_.DataCount = 0;
+}
+
+void TFormTollivar::SetupGrid(std::int32_t n) {
+    // n + 1 without overflow: the table clamps the count anyway.
+    window_.SetRowCount(n < INT32_MAX ? n + 1 : n);
+    for (int column = 1; column <= 8; ++column) window_.SetCell(column, 0, kColumnHeaders[column - 1]);
+    // Only the data rows are numbered; cell (0, 0) stays as it is.
+    const std::int32_t rows = window_.RowCount();
+    for (std::int32_t r = 1; r < rows; ++r) window_.SetCell(0, r, WholeNumberText(r));
+}
+
+void TFormTollivar::Open1Click() {
+    const std::optional<std::string> chosen = window_.ChooseFileToOpen();
+    if (!chosen) return;
+    const std::string& path = *chosen;
+
+    // Only the counting pass is guarded: a malformed or unreadable file
+    // changes nothing.
+    std::int32_t count = 0;
+    try {
+        count = CountRecords(path);
+    } catch (const EInOutError&) {
+        window_.ShowMessage(kInvalidDataFormat);
+        return;
+    }
+
+    window_.SetCaption(std::string(kCaptionPrefix) + std::string(FileNameOfPath(path)) + kCaptionSuffix);
+    window_.SetStatusText(kStatusPrefix + WholeNumberText(count));
+    ResizeData(dataSet_, count);
+    dataSet_.DataCount = count;
+    SetupGrid(count);
+
+    ReadRecords(path, count, dataSet_.Data);
+    ShowInputAngles(dataSet_, window_);
+    ComputeFaultPlanes(dataSet_, window_);
+    ComputeSlipLines(dataSet_, window_);
+}
+
+void TFormTollivar::MenuSaveClick() {
+    const std::optional<std::string> chosen = window_.ChooseFileToSave();
+    if (!chosen) return;
+    WriteRecords(*chosen, dataSet_);
+}
+
+void TFormTollivar::MenuExitClick() { window_.EndApplication(); }
+
+void TFormTollivar::MenuAboutClick() { window_.ShowAboutWindow(); }
+
+}  // namespace pelvaro::ui

@@ -1,0 +1,35 @@
+// Command logic of the main window: its creation handler, the table set-up and
+// the menu commands Open, Save, Exit and About. It owns the data set and works
+// on the window only through TWindowOperations.
+#pragma once
+
+#include <cstdint>
+
+#include "commands/window_operations.h"
+#include "faultdata/fault_data.h"
+
+namespace pelvaro::ui {
+
+class TFormTollivar {
+public:
+    explicit TFormTollivar(TWindowOperations& window) : window_(window) {}
+
+    // Runs once before the window is first shown: 22 rows, 21 empty records.
+    void FormCreate();
+    // Sizes the table to n + 1 rows and writes the headers and row numbers.
+    void SetupGrid(std::int32_t n);
+
+    void Open1Click();
+    void MenuSaveClick();
+    void MenuExitClick();
+    void MenuAboutClick();
+
+    const TDataSet& DataSet() const { return dataSet_; }
+    std::int32_t DataCount() const { return dataSet_.DataCount; }
+
+private:
+    TWindowOperations& window_;
+    TDataSet dataSet_;
+};
+
+}  // namespace pelvaro::ui

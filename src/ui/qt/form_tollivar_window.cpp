@@ -1,0 +1,187 @@
+// The main window.
+#include "qt/form_tollivar_window.h"
+
+#include <QAction>
+#include <cfenv>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include "commands/ui_texts.h"
+#include "platform/decimal_separator.h"
+#include "qt/busy_cursor.h"
+#include "qt/dispatcher.h"
+#include "qt/fonts.h"
+#include "qt/icons.h"
+#include "qt/message_box.h"
+#include "qt/string_grid.h"
+
+namespace pelvaro::qt {
+
+namespace {
+
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Window operations run toolkit code in the middle of a command, between steps
+// of the core that test the sticky floating-point flags: keep the toolkit's
+// flags and control settings out of the command.
+class TFloatingPointGuard {
+public:
+    TFloatingPointGuard() { std::fegetenv(&saved_); }
+    ~TFloatingPointGuard() { std::fesetenv(&saved_); }
+    TFloatingPointGuard(const TFloatingPointGuard&) = delete;
+    TFloatingPointGuard& operator=(const TFloatingPointGuard&) = delete;
+
+private:
+    std::fenv_t saved_;
+};
+
+// Qt hides a "[*]" in a title unless it is doubled.
+QString LiteralTitle(QString title) { return title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")); }
+
+}  // namespace
+
+TFormTollivarWindow::TFormTollivarWindow(QWidget* parent) : QMainWindow(parent) {
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(MainWindowIcon());
+    setWindowTitle(ui::kMainCaption);
+
+    auto* client = new QWidget(this);
+    client->setBackgroundRole(QPalette::Button);
+    client->setAutoFillBackground(true);
+    setCentralWidget(client);
+
+    StringGrid1 = new TStringGrid(client);
+    StringGrid1->setObjectName("StringGrid1");
+    StringGrid1->setFont(MainWindowFont());
+    StringGrid1->SetColCount(ui::kColumnCount);
+    StringGrid1->SetDefaultColWidth(50);
+    StringGrid1->SetDefaultRowHeight(20);
+    StringGrid1->SetFixedCols(1);
+    StringGrid1->SetFixedRows(1);
+    // The table keeps its place and size whatever the window's size; its
+    // last pixel row lies under the status bar.
+    StringGrid1->setGeometry(0, 0, 481, 249);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName("StatusBar1");
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setFixedHeight(19);
+    StatusBar1->setFont(MainWindowFont());
+    statusPanel_ = new QLabel(StatusBar1);
+    statusPanel_->setObjectName("StatusPanel");
+    statusPanel_->setTextFormat(Qt::PlainText);
+    statusPanel_->setMinimumWidth(50);
+    // The only panel reaches to the right end of the bar.
+    StatusBar1->addWidget(statusPanel_, 1);
+    setStatusBar(StatusBar1);
+
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName("MainMenu1");
+    MenuFile = MainMenu1->addMenu(QStringLiteral("&File"));
+    MenuFile->setObjectName("MenuFile");
+    Open1 = MenuFile->addAction(QStringLiteral("&Open"));
+    MenuSave = MenuFile->addAction(QStringLiteral("&Save"));
+    N1 = MenuFile->addSeparator();
+    MenuExit = MenuFile->addAction(QStringLiteral("E&xit"));
+    MenuEdit = MainMenu1->addMenu(QStringLiteral("&Edit"));
+    MenuEdit->setObjectName("MenuEdit");
+    MenuEdit->setEnabled(false);
+    MenuEdit->menuAction()->setEnabled(false);
+    MenuAbout = MainMenu1->addAction(QStringLiteral("&About"));
+    Open1->setObjectName("Open1");
+    MenuSave->setObjectName("MenuSave");
+    N1->setObjectName("N1");
+    MenuExit->setObjectName("MenuExit");
+    MenuAbout->setObjectName("MenuAbout");
+
+    connect(Open1, &QAction::triggered, this, [this] { Dispatch([this] { commands_.Open1Click(); }); });
+    connect(MenuSave, &QAction::triggered, this, [this] { Dispatch([this] { commands_.MenuSaveClick(); }); });
+    connect(MenuExit, &QAction::triggered, this, [this] { Dispatch([this] { commands_.MenuExitClick(); }); });
+    connect(MenuAbout, &QAction::triggered, this, [this] { Dispatch([this] { commands_.MenuAboutClick(); }); });
+
+    // The client area is fixed; the menu bar lies above it.
+    const int menuHeight = MainMenu1->sizeHint().height();
+    setFixedSize(kClientWidth, kClientHeight + menuHeight);
+    move(kLeft, kTop);
+
+    commands_.FormCreate();
+    StringGrid1->setFocus();
+}
+
+TFormTollivarWindow::~TFormTollivarWindow() = default;
+
+QString TFormTollivarWindow::StatusText() const { return statusPanel_->text(); }
+
+void TFormTollivarWindow::SetCaption(std::string_view text) {
+    TFloatingPointGuard guard;
+    setWindowTitle(LiteralTitle(FromUtf8(text)));
+}
+
+void TFormTollivarWindow::SetStatusText(std::string_view text) {
+    TFloatingPointGuard guard;
+    statusPanel_->setText(FromUtf8(text));
+}
+
+void TFormTollivarWindow::SetRowCount(std::int32_t count) {
+    TFloatingPointGuard guard;
+    StringGrid1->SetRowCount(count);
+}
+
+std::int32_t TFormTollivarWindow::RowCount() const { return StringGrid1->RowCount(); }
+
+void TFormTollivarWindow::SetCell(int column, int row, std::string_view text) { StringGrid1->SetCell(column, row, text); }
+
+std::optional<std::string> TFormTollivarWindow::ChooseFileToOpen() {
+    TFloatingPointGuard guard;
+    const std::optional<QString> path = OpenDialog1.Execute(this);
+    if (!path) return std::nullopt;
+    // From here on the command reads and converts: show that it is busy.
+    TBusyCursor::Begin();
+    return QFile::encodeName(*path).toStdString();
+}
+
+std::optional<std::string> TFormTollivarWindow::ChooseFileToSave() {
+    TFloatingPointGuard guard;
+    const std::optional<QString> path = SaveDialog1.Execute(this);
+    if (!path) return std::nullopt;
+    TBusyCursor::Begin();
+    return QFile::encodeName(*path).toStdString();
+}
+
+void TFormTollivarWindow::ShowMessage(std::string_view text) {
+    TFloatingPointGuard guard;
+    ShowMessageBox(text);
+}
+
+void TFormTollivarWindow::EndApplication() {
+    // Leaves the message loop once the running handler has returned; unlike
+    // quit() it does not ask the windows to close.
+    QCoreApplication::exit(0);
+}
+
+void TFormTollivarWindow::ShowAboutWindow() {
+    TFloatingPointGuard guard;
+    if (showAbout_) showAbout_();
+}
+
+void TFormTollivarWindow::closeEvent(QCloseEvent* event) {
+    // Closing the main window ends the program, as Exit does.
+    Dispatch([this] { commands_.MenuExitClick(); });
+    event->accept();
+}
+
+void TFormTollivarWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange) {
+        Dispatch([] { LoadDecimalSeparatorFromLocale(); });
+    }
+    QMainWindow::changeEvent(event);
+}
+
+}  // namespace pelvaro::qt

@@ -1,0 +1,78 @@
+// The main window: the table, the status bar and the menu, the provider of the
+// window operations on which the command logic runs. It owns the command
+// logic and with it the data set.
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+
+#include "commands/form_tollivar.h"
+#include "commands/window_operations.h"
+#include "qt/file_dialogs.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QStatusBar;
+
+namespace pelvaro::qt {
+
+class TStringGrid;
+
+class TFormTollivarWindow : public QMainWindow, public ui::TWindowOperations {
+    Q_OBJECT
+public:
+    // Builds the window and runs FormCreate; an error there escapes to the
+    // caller (the program then ends).
+    explicit TFormTollivarWindow(QWidget* parent = nullptr);
+    ~TFormTollivarWindow() override;
+
+    // What "show About window" does; set once the About window exists.
+    void SetShowAbout(std::function<void()> showAbout) { showAbout_ = std::move(showAbout); }
+
+    ui::TFormTollivar& Commands() { return commands_; }
+    QString StatusText() const;
+
+    // Window operations.
+    void SetCaption(std::string_view text) override;
+    void SetStatusText(std::string_view text) override;
+    void SetRowCount(std::int32_t count) override;
+    std::int32_t RowCount() const override;
+    void SetCell(int column, int row, std::string_view text) override;
+    std::optional<std::string> ChooseFileToOpen() override;
+    std::optional<std::string> ChooseFileToSave() override;
+    void ShowMessage(std::string_view text) override;
+    void EndApplication() override;
+    void ShowAboutWindow() override;
+
+    // Its parts.
+    TFileDialog SaveDialog1{TFileDialog::TKind::Save};
+    TFileDialog OpenDialog1{TFileDialog::TKind::Open};
+    TStringGrid* StringGrid1 = nullptr;
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* MenuFile = nullptr;
+    QAction* Open1 = nullptr;
+    QMenu* MenuEdit = nullptr;
+    QAction* MenuAbout = nullptr;
+    QAction* MenuSave = nullptr;
+    QAction* N1 = nullptr;
+    QAction* MenuExit = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+
+    // The designed client area (below the menu bar) and place.
+    static constexpr int kClientWidth = 483;
+    static constexpr int kClientHeight = 267;
+    static constexpr int kLeft = 191;
+    static constexpr int kTop = 120;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QLabel* statusPanel_ = nullptr;
+    std::function<void()> showAbout_;
+    ui::TFormTollivar commands_{*this};
+};
+
+}  // namespace pelvaro::qt
