@@ -1,0 +1,164 @@
+// File-access layer: the sharing rules between readers and writers, the
+// kinds of target, replacing a held file, and the error numbers.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
+
+#include "file_test_support.h"
+#include "platform/errors.h"
+#include "platform/file_access.h"
+
+namespace pelvaro {
+namespace {
+
+using testing::TempDir;
+
+template <class Operation>
+int ErrorCodeOf(Operation operation) {
+    try {
+        operation();
+    } catch (const EInOutError& e) {
+        return e.ErrorCode();
+    }
+    return 0;
+}
+
+TEST(ErrorNumberOfErrno, MapsOntoTheWindowsNumbers) {
+    const std::pair<int, int> cases[] = {
+        {ENOENT, 2},   {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {ELOOP, 3},   {EMFILE, 4},   {ENFILE, 4},
+        {EACCES, 5},   {EPERM, 5},   {EROFS, 5},        {EISDIR, 5},  {ETXTBSY, 32}, {ENOSPC, 112},
+        {EDQUOT, 112}, {EILSEQ, 123}, {ENXIO, 105},     {ENODEV, 105}, {EEXIST, 80},  {EIO, 1000 + EIO},
+        {EFBIG, 1000 + EFBIG},
+    };
+    for (const auto& [errnoValue, code] : cases) EXPECT_EQ(ErrorNumberOfErrno(errnoValue), code) << errnoValue;
+    EXPECT_EQ(InOutErrorText(ErrorNumberOfErrno(EIO)), "I/O エラー (" + std::to_string(1000 + EIO) + ")");
+}
+
+enum class Side { Reader, Writer };
+
+TFileHandle Open(Side side, const std::string& path) {
+    return side == Side::Reader ? TFileHandle::OpenForReading(path) : TFileHandle::CreateForWriting(path);
+}
+
+struct SharingCase {
+    Side first;
+    Side second;
+    int code;  // of the second open while the first is held
+};
+
+class SharingTest : public ::testing::TestWithParam<SharingCase> {};
+
+TEST_P(SharingTest, SecondOpenWhileTheFirstIsHeld) {
+    TempDir dir;
+    const std::string path = testing::WriteFile(dir / "shared.txt", "1 2 3\n");
+    {
+        TFileHandle first = Open(GetParam().first, path);
+        EXPECT_EQ(ErrorCodeOf([&] { Open(GetParam().second, path); }), GetParam().code);
+        if (GetParam().first == Side::Reader) {
+            EXPECT_EQ(testing::ReadFile(path), "1 2 3\n");
+        }
+    }
+    // Once the first is closed, the second open goes through.
+    EXPECT_EQ(ErrorCodeOf([&] { Open(GetParam().second, path); }), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SharingTest,
+                         ::testing::Values(SharingCase{Side::Reader, Side::Reader, 0},
+                                           SharingCase{Side::Reader, Side::Writer, 32},
+                                           SharingCase{Side::Writer, Side::Reader, 32},
+                                           SharingCase{Side::Writer, Side::Writer, 32}));
+
+TEST(FileAccess, KindsOfTarget) {
+    TempDir dir;
+    EXPECT_EQ(TFileHandle::CreateForWriting(dir / "new.txt").Kind(), TFileKind::Regular);
+    EXPECT_EQ(TFileHandle::CreateForWriting("/dev/null").Kind(), TFileKind::CharacterDevice);
+    EXPECT_EQ(TFileHandle::OpenForReading("/dev/null").Kind(), TFileKind::CharacterDevice);
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // so that the writer's open does not wait
+    TFileHandle pipe = TFileHandle::CreateForWriting(fifo);
+    EXPECT_EQ(pipe.Kind(), TFileKind::Pipe);
+    pipe.Write("x", 1);
+    char c = 0;
+    EXPECT_EQ(::read(reader, &c, 1), 1);
+    EXPECT_EQ(c, 'x');
+    ::close(reader);
+}
+
+TEST(FileAccess, EmptyPathIsAnInvalidPath) {
+    EXPECT_EQ(ErrorCodeOf([] { TFileHandle::OpenForReading(""); }), io_codes::PathNotFound);
+    EXPECT_EQ(ErrorCodeOf([] { TFileHandle::CreateForWriting(""); }), io_codes::PathNotFound);
+}
+
+TEST(FileAccess, NewFileGetsNormalAttributesWhateverTheMask) {
+    // A mask that takes away the write bits must not make a new file count
+    // as read-only for its own writer.
+    TempDir dir;
+    const mode_t old = ::umask(0222);
+    const int code = ErrorCodeOf([&] {
+        TFileHandle file = TFileHandle::CreateForWriting(dir / "new.txt");
+        file.Write("ok", 2);
+        file.Close();
+    });
+    ::umask(old);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(testing::ReadFile(dir / "new.txt"), "ok");
+}
+
+TEST(FileAccess, CreateNewRefusesAnExistingFile) {
+    TempDir dir;
+    const std::string path = testing::WriteFile(dir / "there.txt", "keep");
+    EXPECT_EQ(ErrorCodeOf([&] { TFileHandle::CreateNewForWriting(path); }), 80);
+    EXPECT_EQ(testing::ReadFile(path), "keep");
+    TFileHandle fresh = TFileHandle::CreateNewForWriting(dir / "fresh.txt");
+    EXPECT_EQ(fresh.Mode(), 0600u);
+    EXPECT_FALSE(testing::IsUnlocked(dir / "fresh.txt"));
+}
+
+TEST(FileAccess, LockForReplacingHoldsTheFileUnchanged) {
+    TempDir dir;
+    EXPECT_FALSE(TFileHandle::LockForReplacing(dir / "missing.txt").IsOpen());
+    const std::string path = testing::WriteFile(dir / "target.txt", "old");
+    ::chmod(path.c_str(), 0640);
+    {
+        TFileHandle held = TFileHandle::LockForReplacing(path);
+        ASSERT_TRUE(held.IsOpen());
+        EXPECT_EQ(held.Mode(), 0640u);
+        EXPECT_EQ(ErrorCodeOf([&] { TFileHandle::OpenForReading(path); }), io_codes::SharingViolation);
+    }
+    EXPECT_EQ(testing::ReadFile(path), "old");
+    {
+        testing::ForeignLock reader(path, F_RDLCK);
+        EXPECT_EQ(ErrorCodeOf([&] { TFileHandle::LockForReplacing(path); }), io_codes::SharingViolation);
+    }
+    ::chmod(path.c_str(), 0444);
+    EXPECT_EQ(ErrorCodeOf([&] { TFileHandle::LockForReplacing(path); }), io_codes::AccessDenied);
+    EXPECT_EQ(ErrorCodeOf([&] { TFileHandle::LockForReplacing(dir.Path()); }), io_codes::AccessDenied);
+}
+
+TEST(FileAccess, BorrowedDescriptorStaysOpen) {
+    const int fd = ::open("/dev/null", O_WRONLY);
+    {
+        TFileHandle borrowed = TFileHandle::Borrow(fd, "null");
+        EXPECT_EQ(borrowed.Kind(), TFileKind::CharacterDevice);
+        borrowed.Close();
+    }
+    EXPECT_EQ(::write(fd, "x", 1), 1);
+    ::close(fd);
+}
+
+TEST(FileAccess, RenameReplacesTheTarget) {
+    TempDir dir;
+    const std::string from = testing::WriteFile(dir / "new", "new");
+    const std::string to = testing::WriteFile(dir / "old", "old");
+    RenameFile(from, to);
+    EXPECT_EQ(testing::ReadFile(to), "new");
+    EXPECT_FALSE(testing::Exists(from));
+    EXPECT_EQ(ErrorCodeOf([&] { RenameFile(dir / "missing", to); }), io_codes::FileNotFound);
+}
+
+}  // namespace
+}  // namespace pelvaro
