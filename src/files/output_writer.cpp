@@ -33,8 +33,7 @@ std::size_t FormatLine(const TDat& d, char* out) {
     *p++ = ' ';
     *p++ = ' ';
     const std::string_view sense = d.SenseText();
-    std::memcpy(p, sense.data(), sense.size());
-    p += sense.size();
+    for (char c : sense) *p++ = c;
     *p++ = '\r';
     *p++ = '\n';
     return static_cast<std::size_t>(p - out);

@@ -251,14 +251,18 @@ TEST_P(ConverterOutputFailureTest, ReportsThePathAndReasonAndLeavesTheFolderAsIt
 INSTANTIATE_TEST_SUITE_P(Targets, ConverterOutputFailureTest, ::testing::ValuesIn(kOutputFailures),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// As root (CI) the converter runs as nobody; a file of another user can only
+// be made as root.
 TEST_F(ConverterOutputTest, AccessDeniedForAnUnprivilegedUser) {
     dir.OpenToAll();
     ::chmod(input.c_str(), 0644);
     std::filesystem::create_directory(dir / "closed");
-    ::chmod((dir / "closed").c_str(), 0755);
+    ::chmod((dir / "closed").c_str(), 0555);
+    std::vector<std::string> targets{dir / "closed/out.kfl"};
     const std::string others = testing::WriteFile(dir / "others.kfl", "not yours\r\n");
     ::chmod(others.c_str(), 0644);
-    for (const std::string& target : {dir / "closed/out.kfl", others}) {
+    if (::geteuid() == 0) targets.push_back(others);
+    for (const std::string& target : targets) {
         const RunResult r = RunConverter({input, "-o", target}, "", {"LC_ALL=C"}, true);
         ASSERT_NE(r.status, 121) << "could not drop privileges";
         EXPECT_EQ(r.status, 1);

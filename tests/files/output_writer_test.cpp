@@ -239,13 +239,17 @@ TEST_P(WriterTargetTest, OpenFailsAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Targets, WriterTargetTest, ::testing::ValuesIn(kTargetFailures),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The system's own permission check: as root (CI) the save runs as nobody;
+// a file of another user can only be made as root.
 TEST_F(WriterTest, AccessDeniedForAnUnprivilegedUser) {
     dir.OpenToAll();
+    std::filesystem::create_directory(dir / "closed");
+    ::chmod((dir / "closed").c_str(), 0555);
+    std::vector<std::string> targets{dir / "closed/new.kfl"};
     const std::string others = testing::WriteFile(dir / "others.kfl", "not yours\r\n");
     ::chmod(others.c_str(), 0644);
-    std::filesystem::create_directory(dir / "closed");
-    ::chmod((dir / "closed").c_str(), 0755);
-    for (const std::string& path : {others, dir / "closed/new.kfl"}) {
+    if (::geteuid() == 0) targets.push_back(others);
+    for (const std::string& path : targets) {
         const auto code = testing::RunInChild(testing::BecomeUnprivileged, [&] {
             try {
                 WriteRecords(path, NumberedSet(1));
