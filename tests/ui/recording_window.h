@@ -1,0 +1,95 @@
+// A window that records what the command logic does to it and hands back
+// scripted file choices, so every command path runs without a display. Its
+// table follows the row-count rules of the real one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands/ui_texts.h"
+#include "commands/window_operations.h"
+
+namespace pelvaro::testing {
+
+class TRecordingWindow : public ui::TWindowOperations {
+public:
+    using TRow = std::array<std::string, ui::kColumnCount>;
+
+    void SetCaption(std::string_view text) override {
+        caption = text;
+        log.push_back("caption");
+        if (onCaption) onCaption();
+    }
+    void SetStatusText(std::string_view text) override {
+        status = text;
+        log.push_back("status");
+    }
+    void SetRowCount(std::int32_t count) override {
+        if (count < 1) count = 1;
+        if (count <= fixedRows) fixedRows = count - 1;
+        rows.resize(static_cast<std::size_t>(count));
+        log.push_back("rows " + std::to_string(count));
+    }
+    std::int32_t RowCount() const override { return static_cast<std::int32_t>(rows.size()); }
+    void SetCell(int column, int row, std::string_view text) override {
+        rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column)) = text;
+        ++cellWrites;
+    }
+    std::optional<std::string> ChooseFileToOpen() override { return Next(openChoices, "open dialog"); }
+    std::optional<std::string> ChooseFileToSave() override { return Next(saveChoices, "save dialog"); }
+    void ShowMessage(std::string_view text) override {
+        messages.emplace_back(text);
+        log.push_back("message");
+    }
+    void EndApplication() override {
+        ++endRequests;
+        log.push_back("end");
+    }
+    void ShowAboutWindow() override {
+        ++aboutRequests;
+        log.push_back("about");
+    }
+
+    const std::string& Cell(int column, int row) const {
+        return rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column));
+    }
+
+    // What the user sees; equal snapshots mean nothing visible changed.
+    struct TSnapshot {
+        std::string caption, status;
+        std::int32_t fixedRows;
+        std::vector<TRow> rows;
+        bool operator==(const TSnapshot&) const = default;
+    };
+    TSnapshot Snapshot() const { return {caption, status, fixedRows, rows}; }
+
+    std::string caption = ui::kMainCaption;
+    std::string status;
+    std::int32_t fixedRows = 1;
+    std::vector<TRow> rows = std::vector<TRow>(5);
+    std::deque<std::optional<std::string>> openChoices, saveChoices;
+    std::vector<std::string> messages;
+    std::vector<std::string> log;
+    long long cellWrites = 0;
+    int endRequests = 0;
+    int aboutRequests = 0;
+    // Runs right after the caption is set: between the counting pass and the
+    // value pass of Open.
+    std::function<void()> onCaption;
+
+private:
+    std::optional<std::string> Next(std::deque<std::optional<std::string>>& choices, const char* what) {
+        log.push_back(what);
+        if (choices.empty()) return std::nullopt;
+        std::optional<std::string> choice = choices.front();
+        choices.pop_front();
+        return choice;
+    }
+};
+
+}  // namespace pelvaro::testing

@@ -1,0 +1,381 @@
+// The real windows on the offscreen platform: the main window's start state,
+// menu and geometry, the About window, the message and error boxes, the file
+// dialogs and a whole Open through the dialog.
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#include "platform/decimal_separator.h"
+#include "qt/dispatcher.h"
+#include "qt/file_dialogs.h"
+#include "qt/fonts.h"
+#include "qt/form_about.h"
+#include "qt/form_tollivar_window.h"
+#include "qt/message_box.h"
+#include "qt/string_grid.h"
+#include "ui/modal_helper.h"
+#include "ui/temp_folder.h"
+
+namespace pelvaro::qt {
+namespace {
+
+using testing::TTempFolder;
+using testing::WhenModal;
+
+QString CellText(const TStringGrid* grid, int column, int row) {
+    const std::string_view t = grid->Cell(column, row);
+    return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.SetShowAbout([this] { about.ShowAbout(); });
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    TFormAbout about;
+    TFormTollivarWindow window;
+};
+
+TEST_F(MainWindowTest, StartState) {
+    EXPECT_EQ(window.windowTitle(), "Pelvaro");
+    EXPECT_EQ(window.StatusText(), "");
+    const TStringGrid* grid = window.StringGrid1;
+    ASSERT_EQ(grid->RowCount(), 22);
+    EXPECT_EQ(grid->ColCount(), 9);
+    EXPECT_EQ(grid->FixedRows(), 1);
+    EXPECT_EQ(grid->FixedCols(), 1);
+    EXPECT_EQ(CellText(grid, 0, 0), "");
+    EXPECT_EQ(CellText(grid, 1, 0), "Strike");
+    EXPECT_EQ(CellText(grid, 8, 0), "Sense");
+    for (int r = 1; r <= 21; ++r) {
+        EXPECT_EQ(CellText(grid, 0, r), QString::number(r));
+        EXPECT_EQ(CellText(grid, 5, r), "");
+    }
+    EXPECT_EQ(window.Commands().DataCount(), 0);
+    EXPECT_FALSE(about.isVisible());
+}
+
+TEST_F(MainWindowTest, MenuCaptionsAndStates) {
+    const QList<QAction*> bar = window.MainMenu1->actions();
+    ASSERT_EQ(bar.size(), 3);
+    EXPECT_EQ(bar[0]->text(), "&File");
+    EXPECT_EQ(bar[1]->text(), "&Edit");
+    EXPECT_EQ(bar[2]->text(), "&About");
+    EXPECT_TRUE(bar[0]->isEnabled());
+    EXPECT_FALSE(bar[1]->isEnabled());
+    EXPECT_TRUE(bar[1]->menu()->actions().isEmpty());
+    // About runs at once from the bar: it has no drop-down.
+    EXPECT_EQ(bar[2]->menu(), nullptr);
+    EXPECT_TRUE(bar[2]->isEnabled());
+
+    const QList<QAction*> file = window.MenuFile->actions();
+    ASSERT_EQ(file.size(), 4);
+    EXPECT_EQ(file[0]->text(), "&Open");
+    EXPECT_EQ(file[1]->text(), "&Save");
+    EXPECT_TRUE(file[2]->isSeparator());
+    EXPECT_EQ(file[3]->text(), "E&xit");
+    for (QAction* a : file) EXPECT_TRUE(a->isEnabled());
+    for (QAction* a : file + bar) EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
+}
+
+TEST_F(MainWindowTest, WindowAndTableGeometry) {
+    EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(191, 120));
+    const QWidget* client = window.centralWidget();
+    EXPECT_EQ(client->width(), 483);
+    EXPECT_EQ(client->height() + window.StatusBar1->height(), 267);
+    EXPECT_EQ(window.StatusBar1->height(), 19);
+    EXPECT_EQ(window.StatusBar1->geometry().top() - client->geometry().top(), 248);
+    EXPECT_EQ(window.StatusBar1->width(), 483);
+    EXPECT_EQ(client->geometry().top(), window.MainMenu1->geometry().bottom() + 1);
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    EXPECT_EQ(window.StringGrid1->geometry(), QRect(0, 0, 481, 249));
+    EXPECT_EQ(window.StringGrid1->DefaultColWidth(), 50);
+    EXPECT_EQ(window.StringGrid1->DefaultRowHeight(), 20);
+    EXPECT_EQ(window.StringGrid1->CellRect(2, 3), QRect(102, 63, 50, 20));
+    // Nine columns fit beside the vertical scroll bar that 22 rows need.
+    EXPECT_TRUE(window.StringGrid1->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(window.StringGrid1->horizontalScrollBar()->isVisible());
+}
+
+TEST_F(MainWindowTest, StatusTextSpansTheWholeBar) {
+    window.SetStatusText("Number of Data = 1234567");
+    const QLabel* panel = window.StatusBar1->findChild<QLabel*>("StatusPanel");
+    ASSERT_NE(panel, nullptr);
+    QApplication::processEvents();
+    EXPECT_GT(panel->width(), 400);
+    EXPECT_EQ(window.StatusText(), "Number of Data = 1234567");
+}
+
+TEST_F(MainWindowTest, CaptionShowsBracketsLiterally) {
+    window.SetCaption("Pelvaro  [ a[*]b.txt ]");
+    EXPECT_FALSE(window.isWindowModified());
+    EXPECT_EQ(window.windowTitle(), "Pelvaro  [ a[*][*]b.txt ]");
+}
+
+TEST_F(MainWindowTest, OpenThroughTheDialogFillsTheTableAndRemembersThePath) {
+    TTempFolder folder;
+    const std::string path = folder.Write("jan.txt", "0 45 90\n30 60 180\n");
+    WhenModal<QFileDialog>([&](QFileDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Open data file in NIED format");
+        d->selectFile(QString::fromStdString(path));
+        static_cast<QDialog*>(d)->accept();
+    });
+    window.Open1->trigger();
+    EXPECT_EQ(window.windowTitle(), "Pelvaro  [ jan.txt ]");
+    EXPECT_EQ(window.StatusText(), "Number of Data = 2");
+    ASSERT_EQ(window.StringGrid1->RowCount(), 3);
+    EXPECT_EQ(CellText(window.StringGrid1, 4, 1), "90.0");
+    EXPECT_EQ(CellText(window.StringGrid1, 8, 2), "D");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(window.OpenDialog1.LastPath(), QString::fromStdString(path));
+
+    // The missing file typed into the dialog: the message, nothing else.
+    WhenModal<QFileDialog>([&](QFileDialog* d) {
+        EXPECT_EQ(d->selectedFiles().value(0), QString::fromStdString(path));
+        d->selectFile(QString::fromStdString(folder.Path("gone.txt")));
+        WhenModal<TMessageBox>([](TMessageBox* box) {
+            EXPECT_EQ(box->Text(), "Invalid Data Format");
+            EXPECT_EQ(box->Kind(), TMessageBox::TKind::Plain);
+            box->OkButton()->click();
+        });
+        static_cast<QDialog*>(d)->accept();
+    });
+    window.Open1->trigger();
+    EXPECT_EQ(window.windowTitle(), "Pelvaro  [ jan.txt ]");
+    EXPECT_EQ(window.StringGrid1->RowCount(), 3);
+}
+
+TEST_F(MainWindowTest, SaveFailureShowsTheErrorBoxAndTheProgramGoesOn) {
+    TTempFolder folder;
+    QString shown;
+    WhenModal<QFileDialog>([&](QFileDialog* d) {
+        d->selectFile(QString::fromStdString(folder.Path("none/out.kfl")));
+        WhenModal<TMessageBox>([&](TMessageBox* box) {
+            shown = box->Text();
+            EXPECT_EQ(box->Kind(), TMessageBox::TKind::Error);
+            box->OkButton()->click();
+        });
+        static_cast<QDialog*>(d)->accept();
+    });
+    window.MenuSave->trigger();
+    EXPECT_TRUE(shown.endsWith("."));
+    EXPECT_EQ(window.windowTitle(), "Pelvaro");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(MainWindowTest, AboutFromTheMenuShowsTheAboutWindowOnce) {
+    window.MenuAbout->trigger();
+    ASSERT_TRUE(about.isVisible());
+    about.move(40, 50);
+    window.MenuAbout->trigger();
+    EXPECT_EQ(about.pos(), QPoint(40, 50));
+    about.Button1Click();
+    EXPECT_FALSE(about.isVisible());
+}
+
+TEST_F(MainWindowTest, LocaleChangeReadsTheDecimalSeparatorAgain) {
+    // The C locale's decimal point is the full stop.
+    const char* saved = std::getenv("LC_ALL");
+    const std::string before = saved != nullptr ? saved : "";
+    setenv("LC_ALL", "C", 1);
+    SetDecimalSeparator(',');
+    QEvent change(QEvent::LocaleChange);
+    QApplication::sendEvent(&window, &change);
+    EXPECT_EQ(DecimalSeparator(), '.');
+    if (saved != nullptr) setenv("LC_ALL", before.c_str(), 1);
+    else unsetenv("LC_ALL");
+}
+
+class AboutWindowTest : public ::testing::Test {
+protected:
+    void ShowIt() {
+        about.ShowAbout();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+        about.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
+    }
+    TFormAbout about;
+};
+
+TEST_F(AboutWindowTest, PartsSizesAndTexts) {
+    EXPECT_EQ(about.windowTitle(), "Tollivar");
+    EXPECT_EQ(about.size(), QSize(242, 135));
+    EXPECT_EQ(about.minimumSize(), about.maximumSize());
+    EXPECT_FALSE(about.isModal());
+    EXPECT_EQ(about.Image1->geometry(), QRect(8, 8, 32, 32));
+    EXPECT_EQ(about.Image1->pixmap().size(), QSize(32, 32));
+    EXPECT_EQ(about.StaticText1->geometry(), QRect(112, 0, 115, 37));
+    EXPECT_EQ(about.StaticText1->text(), "Pelvaro");
+    EXPECT_EQ(about.StaticText1->font().pixelSize(), 24);
+    EXPECT_EQ(about.StaticText5->geometry(), QRect(112, 40, 66, 19));
+    EXPECT_EQ(about.StaticText5->text(), "Version 1.2");
+    EXPECT_EQ(about.StaticText2->geometry(), QRect(8, 72, 232, 19));
+    EXPECT_EQ(about.StaticText2->text(), "Data Converter for stress tensor inversion");
+    EXPECT_EQ(about.Button1->geometry(), QRect(160, 96, 75, 33));
+    EXPECT_EQ(about.Button1->text(), "&Ok");
+    EXPECT_EQ(about.font().pixelSize(), 12);
+    // The texts fit their labels.
+    for (const QLabel* l : {about.StaticText1, about.StaticText2, about.StaticText5})
+        EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->width()) << l->text().toStdString();
+}
+
+TEST_F(AboutWindowTest, ShownCentredFirstThenWhereItWasHidden) {
+    EXPECT_FALSE(about.isVisible());
+    ShowIt();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_LE((about.geometry().center() - screen.center()).manhattanLength(), 4);
+    about.move(30, 40);
+    about.ShowAbout();
+    EXPECT_EQ(about.pos(), QPoint(30, 40));
+    about.Button1Click();
+    EXPECT_FALSE(about.isVisible());
+    ShowIt();
+    EXPECT_EQ(about.pos(), QPoint(30, 40));
+}
+
+TEST_F(AboutWindowTest, EnterAndAccessKeyPressOkEscDoesNothingCloseHides) {
+    ShowIt();
+    EXPECT_TRUE(about.Button1->hasFocus() || QApplication::focusWidget() == about.Button1);
+    QTest::keyClick(about.Button1, Qt::Key_Escape);
+    EXPECT_TRUE(about.isVisible());
+    QTest::keyClick(about.Button1, Qt::Key_Return);
+    EXPECT_FALSE(about.isVisible());
+    ShowIt();
+    QTest::keyClick(about.Button1, Qt::Key_O);
+    EXPECT_FALSE(about.isVisible());
+    ShowIt();
+    // Through the window system, where the access keys are looked up.
+    QTest::keyClick(about.windowHandle(), Qt::Key_O, Qt::AltModifier);
+    // An access key clicks the button as an animation.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !about.isVisible(); }, 2000));
+    ShowIt();
+    about.close();
+    EXPECT_FALSE(about.isVisible());
+    ShowIt();
+    EXPECT_TRUE(about.isVisible());
+}
+
+TEST(GeneralErrorHandlerTest, ShowsTheErrorWithTheFullStopRule) {
+    const struct {
+        const char* message;
+        const char* shown;
+    } cases[] = {{"Access violation", "Access violation."}, {"I/O エラー (87)", "I/O エラー (87)"}, {"入力値が数値ではありません", "入力値が数値ではありません."}};
+    for (const auto& c : cases) {
+        bool seen = false;
+        WhenModal<TMessageBox>([&](TMessageBox* box) {
+            seen = true;
+            EXPECT_EQ(box->Text(), QString::fromUtf8(c.shown));
+            EXPECT_EQ(box->windowTitle(), ApplicationTitle());
+            EXPECT_EQ(box->Kind(), TMessageBox::TKind::Error);
+            EXPECT_NE(box->findChild<QLabel*>("errorIcon"), nullptr);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        EXPECT_FALSE(Dispatch([&] { throw std::runtime_error(c.message); }));
+        EXPECT_TRUE(seen);
+    }
+}
+
+TEST(MessageBoxTest, TitleNoIconOkByEnterOrEscAndWrappedAtHalfTheScreen) {
+    SetApplicationTitle("Pelvaro");
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        bool seen = false;
+        WhenModal<TMessageBox>([&](TMessageBox* box) {
+            seen = true;
+            EXPECT_EQ(box->windowTitle(), "Pelvaro");
+            EXPECT_EQ(box->findChild<QLabel*>("errorIcon"), nullptr);
+            EXPECT_EQ(box->OkButton()->text(), "OK");
+            const int half = box->screen()->geometry().width() / 2;
+            const QWidget* text = box->findChild<QWidget*>("messageText");
+            EXPECT_LE(text->width(), half);
+            EXPECT_GT(text->height(), 3 * box->fontMetrics().height());
+            const QRect screen = box->screen()->geometry();
+            EXPECT_LE((box->frameGeometry().center() - screen.center()).manhattanLength(), 2);
+            QTest::keyClick(box, key);
+        });
+        ShowMessageBox(std::string(400, 'w') + " and more words to wrap around");
+        EXPECT_TRUE(seen);
+    }
+}
+
+TEST(FileDialogTest, OpenDialogListsTextAndPrnFilesUnderItsCommaName) {
+    TTempFolder folder;
+    folder.Write("a.txt", "");
+    folder.Write("b.prn", "");
+    folder.Write("c.dat", "");
+    folder.Write("d.TXT", "");
+    QFileDialog dialog;
+    dialog.setDirectory(QString::fromStdString(folder.Root().string()));
+    ConfigureOpenDialog(dialog, QString());
+    EXPECT_EQ(dialog.windowTitle(), "Open data file in NIED format");
+    EXPECT_EQ(dialog.nameFilters(), QStringList{"Text File (*,txt; *.prn)"});
+    EXPECT_EQ(dialog.fileMode(), QFileDialog::AnyFile);
+    EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_TRUE(dialog.defaultSuffix().isEmpty());
+    QFileSystemModel* model = dialog.findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->nameFilters(), (QStringList{"*.txt", "*.prn"}));
+    EXPECT_FALSE(model->nameFilterDisables());
+    const QModelIndex root = model->index(QString::fromStdString(folder.Root().string()));
+    // The model lists the folder in the background.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) >= 3; }, 5000));
+    QTest::qWait(50);
+    QStringList shown;
+    for (int i = 0; i < model->rowCount(root); ++i) shown << model->index(i, 0, root).data().toString();
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"a.txt", "b.prn", "d.TXT"}));
+}
+
+TEST(FileDialogTest, SaveDialogSettings) {
+    QFileDialog dialog;
+    ConfigureSaveDialog(dialog, "/tmp/last.kfl");
+    EXPECT_EQ(dialog.windowTitle(), "Save data in KFL format");
+    EXPECT_EQ(dialog.nameFilters(), (QStringList{"Kfl file (*.kfl)", "Kmv file (*.kmv)"}));
+    EXPECT_EQ(dialog.selectedNameFilter(), "Kfl file (*.kfl)");
+    EXPECT_EQ(dialog.defaultSuffix(), "kfl");
+    EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(dialog.selectedFiles().value(0), "/tmp/last.kfl");
+}
+
+TEST(FileDialogTest, SaveDialogAddsTheDefaultSuffix) {
+    TTempFolder folder;
+    TFileDialog save(TFileDialog::TKind::Save);
+    WhenModal<QFileDialog>([&](QFileDialog* d) {
+        d->setDirectory(QString::fromStdString(folder.Root().string()));
+        d->selectFile("result");
+        static_cast<QDialog*>(d)->accept();
+    });
+    const std::optional<QString> chosen = save.Execute(nullptr);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, QString::fromStdString(folder.Path("result.kfl")));
+}
+
+TEST(FontTest, SubstitutesAreFound) {
+    const QFontInfo main(MainWindowFont());
+    EXPECT_EQ(main.pixelSize(), 12);
+    const QFontInfo arial(AboutFont());
+    EXPECT_EQ(arial.pixelSize(), 12);
+    EXPECT_FALSE(arial.family().isEmpty());
+    EXPECT_GE(QFontInfo(AboutTitleFont()).weight(), QFont::Bold);
+}
+
+}  // namespace
+}  // namespace pelvaro::qt
