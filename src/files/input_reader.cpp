@@ -165,11 +165,10 @@ public:
             ++position_;
         }
         TNumber number = tooLong ? TNumber{} : ParseNumber(token, length);
-        // Our own arithmetic leaves no flag behind: an overflow to infinity
-        // is handled here, inexact and underflow are silent. The barrier
-        // finishes the arithmetic before the flags are cleared.
-        asm volatile("" : : "m"(number.Value) : "memory");
-        ClearFloatingPointErrors();
+        // The only error flag our own arithmetic can raise is the overflow
+        // of a value that came out infinite, which is handled here; clear it
+        // so that it reaches no later test. Inexact and underflow are silent.
+        if (std::isinf(number.Value)) ClearFloatingPointErrors();
         if (number.Valid && tooLargeIsInvalid && IsTooLargeForSingle(number.Value)) number.Valid = false;
         if (!number.Valid) {
             std::string text(token, length);
@@ -262,6 +261,7 @@ private:
 };
 
 std::int32_t CountPass(TByteSource& source, const std::string& sourceName) {
+    ClearFloatingPointErrors();
     TRecordScanner scanner(source, sourceName);
     std::int32_t count = 0;
     while (!scanner.AtEndOfData()) {
@@ -285,6 +285,8 @@ void ValuePass(TByteSource& source, const std::string& sourceName, std::int32_t 
     if (count > 0 && data.size() <= static_cast<std::size_t>(count)) {
         throw std::invalid_argument("ReadRecords: the data set holds fewer records than the count");
     }
+    // Each stored value is checked by its rounding to single; start clean.
+    ClearFloatingPointErrors();
     TRecordScanner scanner(source, sourceName);
     for (std::int32_t i = 1; i <= count; ++i) {
         TDat& d = data[static_cast<std::size_t>(i)];
