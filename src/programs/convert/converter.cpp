@@ -139,9 +139,11 @@ private:
     std::vector<std::array<std::string, 9>> rows_;
 };
 
+// The grid of a conversion straight to KFL: the texts are not made at all.
 class TNoGrid final : public TGridCells {
 public:
     void SetCell(int, int, std::string_view) override {}
+    bool WantsTexts() const override { return false; }
 };
 
 std::string ReadWhole(TFileHandle& file) {
