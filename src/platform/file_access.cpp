@@ -43,11 +43,19 @@ int MissingFileError(const std::string& path) {
     return IsFolder(folder) ? io_codes::FileNotFound : io_codes::PathNotFound;
 }
 
+// Opens without waiting, as opening a file never waits on Windows: a FIFO
+// with nobody at its other end would otherwise block the open for ever. A
+// writer then fails with ENXIO (105); a reader finds the end of the data.
+// Once open, reads and writes wait as usual.
 int OpenRetrying(const std::string& path, int flags, mode_t mode = 0) {
     int fd;
     do {
-        fd = ::open(path.c_str(), flags | kOpenFlags, mode);
+        fd = ::open(path.c_str(), flags | kOpenFlags | O_NONBLOCK, mode);
     } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+        const int status = ::fcntl(fd, F_GETFL);
+        if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    }
     return fd;
 }
 
