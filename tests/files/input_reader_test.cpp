@@ -420,6 +420,9 @@ TEST_F(ReaderFileTest, PermissionDeniedForAnUnprivilegedUser) {
 }
 
 TEST_F(ReaderFileTest, TooManyOpenFiles) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer runtimes need descriptors of their own to report and check";
+#endif
     const std::string path = testing::WriteFile(dir / "f.txt", kTwo);
     const auto code = testing::RunInChild(
         [] {
