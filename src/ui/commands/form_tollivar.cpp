@@ -20,7 +20,8 @@ void TFormTollivar::FormCreate() {
 }
 
 void TFormTollivar::SetupGrid(std::int32_t n) {
-    // n + 1 without overflow: the table clamps the count anyway.
+    // Row 0 for the headers, rows 1 to n for the records (n + 1 kept from
+    // overflowing).
     window_.SetRowCount(n < INT32_MAX ? n + 1 : n);
     for (int column = 1; column <= 8; ++column) window_.SetCell(column, 0, kColumnHeaders[column - 1]);
     // Only the data rows are numbered; cell (0, 0) stays as it is.

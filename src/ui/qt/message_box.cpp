@@ -2,8 +2,6 @@
 #include "qt/message_box.h"
 
 #include <QApplication>
-#include <QCoreApplication>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
