@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test: the normal
 # build, then the whole suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer, then a bounded fuzz run (about a minute) of the
+# reader and the number texts with clang (scripts/fuzz.sh).
 #   bash scripts/test.sh            # from the project root
 # BUILD_DIR (default build) names the build folder; PELVARO_SKIP_SANITIZE=1
-# leaves out the sanitizer run.
+# leaves out the sanitizer run, PELVARO_SKIP_FUZZ=1 the fuzz run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,4 +26,9 @@ if [ "${PELVARO_SKIP_SANITIZE:-0}" != 1 ]; then
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   LSAN_OPTIONS="suppressions=$PWD/tests/sanitize/lsan.supp" \
     ctest --test-dir "$sbuild" --output-on-failure -j "$jobs"
+fi
+
+if [ "${PELVARO_SKIP_FUZZ:-0}" != 1 ]; then
+  echo "== a bounded fuzz run of the reader and the number texts"
+  FUZZ_BUILD_DIR="$build-fuzz" FUZZ_SECONDS="${FUZZ_SECONDS:-30}" bash scripts/fuzz.sh
 fi

@@ -230,8 +230,13 @@ void RemoveFolder() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     pelvaro::InitFloatingPoint();
+    // The file is rewritten for every input: in memory (/dev/shm) unless
+    // TMPDIR names another place, since a disk file system writes it out.
     const char* base = std::getenv("TMPDIR");
-    std::string folder = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/pelvaro-fuzz-XXXXXX";
+    std::string folder = base != nullptr && *base != '\0' ? base
+                         : std::filesystem::is_directory("/dev/shm") ? "/dev/shm"
+                                                                      : "/tmp";
+    folder += "/pelvaro-fuzz-XXXXXX";
     Require(::mkdtemp(folder.data()) != nullptr, "mkdtemp failed");
     gFilePath = folder + "/input.txt";
     std::atexit(RemoveFolder);
