@@ -34,8 +34,10 @@ void ResizeData(TDataSet& set, std::int32_t n) {
     set.Data.resize(n < 0 ? 0 : static_cast<std::size_t>(n) + 1);
 }
 
-void ShowInputAngles(const TDataSet& set, TGridCells& grid) {
-    for (std::int32_t i = 1; i <= set.DataCount; ++i) {
+void ShowInputAngles(const TDataSet& set, TGridCells& grid) { ShowInputAngles(set, grid, 1, set.DataCount); }
+
+void ShowInputAngles(const TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last) {
+    for (std::int32_t i = first; i <= last; ++i) {
         const TDat& d = set.Data[static_cast<std::size_t>(i)];
         SetNumberCell(grid, 1, i, d.Strike);
         SetNumberCell(grid, 2, i, d.Dip);
@@ -48,9 +50,11 @@ void ComputeFaultPlane(TDat& d) {
     d.Fpl = d.Dip;
 }
 
-void ComputeFaultPlanes(TDataSet& set, TGridCells& grid) {
+void ComputeFaultPlanes(TDataSet& set, TGridCells& grid) { ComputeFaultPlanes(set, grid, 1, set.DataCount); }
+
+void ComputeFaultPlanes(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last) {
     ClearFloatingPointErrors();
-    for (std::int32_t i = 1; i <= set.DataCount; ++i) {
+    for (std::int32_t i = first; i <= last; ++i) {
         TDat& d = set.Data[static_cast<std::size_t>(i)];
         ComputeFaultPlane(d);
         SetNumberCell(grid, 4, i, d.Faz);
@@ -80,9 +84,11 @@ void ComputeSlipLine(TDat& d) {
     d.Spl = azPl.second;
 }
 
-void ComputeSlipLines(TDataSet& set, TGridCells& grid) {
+void ComputeSlipLines(TDataSet& set, TGridCells& grid) { ComputeSlipLines(set, grid, 1, set.DataCount); }
+
+void ComputeSlipLines(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last) {
     ClearFloatingPointErrors();
-    for (std::int32_t i = 1; i <= set.DataCount; ++i) {
+    for (std::int32_t i = first; i <= last; ++i) {
         TDat& d = set.Data[static_cast<std::size_t>(i)];
         ComputeSlipLine(d);
         SetNumberCell(grid, 6, i, d.Saz);

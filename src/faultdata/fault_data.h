@@ -48,6 +48,12 @@ void ComputeFaultPlanes(TDataSet& set, TGridCells& grid);
 // Saz, Spl and Sense; columns 6 to 8.
 void ComputeSlipLines(TDataSet& set, TGridCells& grid);
 
+// The same passes over records first..last only (a part of the data set that
+// a second thread takes). The whole-set passes are these over 1..DataCount.
+void ShowInputAngles(const TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last);
+void ComputeFaultPlanes(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last);
+void ComputeSlipLines(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last);
+
 // The derivations for one record, used by the passes.
 void ComputeFaultPlane(TDat& d);
 void ComputeSlipLine(TDat& d);

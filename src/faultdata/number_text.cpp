@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/decimal_separator.h"
+#include "platform/fast_paths.h"
 
 namespace pelvaro {
 
@@ -204,7 +205,7 @@ std::size_t FormatRoundedGeneral(float value, int precision, bool grid, char* ou
 std::size_t FormatGridNumber(float value, char* out) {
     std::uint64_t tenths = 0;
     // Below 8192 no digit limit applies before the first decimal.
-    if (std::fabs(value) < 8192.0f && FastTenths(value, tenths))
+    if (fastPaths.IntegerTexts && std::fabs(value) < 8192.0f && FastTenths(value, tenths))
         return WriteFixedTenths(std::signbit(value), tenths, out);
     return number_text_detail::FormatRoundedGeneral(value, kGridPrecision, true, out);
 }
@@ -212,7 +213,7 @@ std::size_t FormatGridNumber(float value, char* out) {
 std::size_t FormatFileNumber(float value, int width, char* out) {
     std::uint64_t tenths = 0;
     std::size_t len = 0;
-    if (FastTenths(value, tenths))
+    if (fastPaths.IntegerTexts && FastTenths(value, tenths))
         len = WriteFixedTenths(std::signbit(value), tenths, out);
     else
         len = number_text_detail::FormatRoundedGeneral(value, kFilePrecision, false, out);

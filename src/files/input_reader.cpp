@@ -1,27 +1,38 @@
-// The input text reader. A scanner walks the bytes block by block (64 KiB
+// The input text reader. A scanner walks the bytes block by block (256 KiB
 // from a file, or a text already in memory), collects blank-separated tokens,
 // turns number tokens into extended values and keeps the one pending error of
-// the current input record.
+// the current input record. Within a block it runs over the bytes directly
+// and takes a token in place when the block holds all of it; the plain
+// byte-by-byte route stays for the tests that compare the two.
 #include "files/input_reader.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <exception>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/errors.h"
 #include "platform/extended.h"
+#include "platform/fast_paths.h"
 #include "platform/file_access.h"
 
 namespace pelvaro {
 
 namespace {
 
-constexpr std::size_t kBlockSize = 64 * 1024;
+constexpr std::size_t kBlockSize = 256 * 1024;
+constexpr std::size_t kPlainBlockSize = 64 * 1024;
 constexpr std::size_t kMaxToken = 64;
 constexpr unsigned char kEndOfData = 26;  // Ctrl-Z
 // Error of a file with more input records than a count can hold: no data set
@@ -62,7 +73,10 @@ struct TNumber {
 // extended precision, then scaled once by the power of ten; the sign comes
 // last. A nonzero mantissa whose decimal exponent lies above the extended
 // range gives infinity (too large for everything); one far below it gives 0.
-TNumber ParseNumber(const char* s, std::size_t n) {
+// With integerDigits the first 19 digits are accumulated in a 64-bit integer:
+// below 10^19 every step of the extended accumulation is exact, so both give
+// the same value, and the extended steps take over from the 20th digit on.
+TNumber ParseNumber(const char* s, std::size_t n, bool integerDigits) {
     std::size_t i = 0;
     bool negative = false;
     if (i < n && (s[i] == '+' || s[i] == '-')) {
@@ -72,9 +86,29 @@ TNumber ParseNumber(const char* s, std::size_t n) {
     }
     Extended value = 0;
     long long fractionDigits = 0;
-    for (; i < n && IsDigit(s[i]); ++i) value = value * 10.0L + static_cast<Extended>(s[i] - '0');
-    if (i < n && s[i] == '.') {
-        for (++i; i < n && IsDigit(s[i]); ++i) {
+    bool inFraction = false;
+    if (integerDigits) {
+        std::uint64_t whole = 0;
+        int taken = 0;
+        for (; i < n && IsDigit(s[i]) && taken < 19; ++i, ++taken) whole = whole * 10 + static_cast<unsigned>(s[i] - '0');
+        if (i < n && s[i] == '.' && taken < 19) {
+            inFraction = true;
+            for (++i; i < n && IsDigit(s[i]) && taken < 19; ++i, ++taken) {
+                whole = whole * 10 + static_cast<unsigned>(s[i] - '0');
+                ++fractionDigits;
+            }
+        }
+        value = static_cast<Extended>(whole);
+    }
+    if (!inFraction) {
+        for (; i < n && IsDigit(s[i]); ++i) value = value * 10.0L + static_cast<Extended>(s[i] - '0');
+        if (i < n && s[i] == '.') {
+            inFraction = true;
+            ++i;
+        }
+    }
+    if (inFraction) {
+        for (; i < n && IsDigit(s[i]); ++i) {
             value = value * 10.0L + static_cast<Extended>(s[i] - '0');
             ++fractionDigits;
         }
@@ -116,15 +150,17 @@ public:
 
 class TFileSource final : public TByteSource {
 public:
-    explicit TFileSource(TFileHandle& file) : file_(file), buffer_(new char[kBlockSize]) {}
+    explicit TFileSource(TFileHandle& file)
+        : file_(file), size_(fastPaths.BlockScanner ? kBlockSize : kPlainBlockSize), buffer_(new char[size_]) {}
     std::string_view NextBlock(int& errorCode) override {
-        const TReadResult r = file_.Read(buffer_.get(), kBlockSize);
+        const TReadResult r = file_.Read(buffer_.get(), size_);
         errorCode = r.ErrorCode;
         return {buffer_.get(), r.Count};
     }
 
 private:
     TFileHandle& file_;
+    std::size_t size_;
     std::unique_ptr<char[]> buffer_;
 };
 
@@ -144,7 +180,8 @@ private:
 // the pending error of the current input record.
 class TRecordScanner {
 public:
-    TRecordScanner(TByteSource& source, const std::string& sourceName) : source_(source), sourceName_(sourceName) {}
+    TRecordScanner(TByteSource& source, const std::string& sourceName)
+        : source_(source), sourceName_(sourceName), fast_(fastPaths.BlockScanner) {}
 
     // Reads one number: 0 at the end of data; an invalid token notes error
     // 106 and gives 0. With tooLargeIsInvalid, a value that cannot be stored
@@ -154,26 +191,39 @@ public:
         if (Peek() < 0) return 0;
         const long long tokenLine = line_;
         char token[kMaxToken];
+        const char* text = token;
         std::size_t length = 0;
         bool tooLong = false;
-        for (int c = Peek(); c > ' '; c = Peek()) {
-            if (length < kMaxToken) {
-                token[length++] = static_cast<char>(c);
-            } else {
+        // The block holds the whole run: take it in place.
+        const char* end = fast_ ? RunEndInBlock() : nullptr;
+        if (end != nullptr) {
+            text = position_;
+            length = static_cast<std::size_t>(end - position_);
+            if (length > kMaxToken) {
+                length = kMaxToken;
                 tooLong = true;
             }
-            ++position_;
+            position_ = end;
+        } else {
+            for (int c = Peek(); c > ' '; c = Peek()) {
+                if (length < kMaxToken) {
+                    token[length++] = static_cast<char>(c);
+                } else {
+                    tooLong = true;
+                }
+                ++position_;
+            }
         }
-        TNumber number = tooLong ? TNumber{} : ParseNumber(token, length);
+        TNumber number = tooLong ? TNumber{} : ParseNumber(text, length, fast_);
         // The only error flag our own arithmetic can raise is the overflow
         // of a value that came out infinite, which is handled here; clear it
         // so that it reaches no later test. Inexact and underflow are silent.
         if (std::isinf(number.Value)) ClearFloatingPointErrors();
         if (number.Valid && tooLargeIsInvalid && IsTooLargeForSingle(number.Value)) number.Valid = false;
         if (!number.Valid) {
-            std::string text(token, length);
-            if (tooLong) text += "...";
-            NoteInvalidNumber(tokenLine, std::move(text));
+            std::string tokenText(text, length);
+            if (tooLong) tokenText += "...";
+            NoteInvalidNumber(tokenLine, std::move(tokenText));
             return 0;
         }
         return number.Value;
@@ -181,6 +231,23 @@ public:
 
     // Drops everything up to and including the next LF, or to the end of data.
     void SkipRestOfLine() {
+        if (fast_) {
+            for (;;) {
+                for (; position_ != blockEnd_; ++position_) {
+                    const unsigned char c = static_cast<unsigned char>(*position_);
+                    if (c == '\n') {
+                        ++position_;
+                        ++line_;
+                        return;
+                    }
+                    if (c == kEndOfData) {
+                        Peek();  // ends the data
+                        return;
+                    }
+                }
+                if (!Refill()) return;
+            }
+        }
         for (int c = Peek(); c >= 0; c = Peek()) {
             ++position_;
             if (c == '\n') {
@@ -195,6 +262,10 @@ public:
         SkipBlanks();
         return Peek() < 0;
     }
+
+    // Bytes taken from the source so far, and line ends passed.
+    std::size_t Consumed() const { return blockOffset_ + static_cast<std::size_t>(position_ - blockStart_); }
+    long long LineEnds() const { return line_ - 1; }
 
     void RaisePending() {
         if (pendingCode_ == 0) return;
@@ -230,16 +301,38 @@ private:
             ended_ = true;
             return false;
         }
+        blockOffset_ += static_cast<std::size_t>(blockEnd_ - blockStart_);
+        blockStart_ = block.data();
         position_ = block.data();
         blockEnd_ = block.data() + block.size();
         return true;
     }
 
     void SkipBlanks() {
+        if (fast_) {
+            for (;;) {
+                for (; position_ != blockEnd_; ++position_) {
+                    const unsigned char c = static_cast<unsigned char>(*position_);
+                    // A byte 26 is left to Peek, which ends the data there.
+                    if (c > ' ' || c == kEndOfData) return;
+                    if (c == '\n') ++line_;
+                }
+                if (!Refill()) return;
+            }
+        }
         for (int c = Peek(); c >= 0 && c <= ' '; c = Peek()) {
             if (c == '\n') ++line_;
             ++position_;
         }
+    }
+
+    // Where the run of non-blank bytes at the read position ends, when a
+    // blank or a byte 26 ends it inside the current block; else nullptr.
+    const char* RunEndInBlock() const {
+        for (const char* p = position_; p != blockEnd_; ++p) {
+            if (static_cast<unsigned char>(*p) <= ' ') return p;
+        }
+        return nullptr;
     }
 
     void NoteInvalidNumber(long long line, std::string token) {
@@ -251,8 +344,11 @@ private:
 
     TByteSource& source_;
     const std::string& sourceName_;
+    const bool fast_;
     const char* position_ = nullptr;
     const char* blockEnd_ = nullptr;
+    const char* blockStart_ = nullptr;
+    std::size_t blockOffset_ = 0;  // bytes of the blocks before the current one
     bool ended_ = false;
     long long line_ = 1;
     int pendingCode_ = 0;
@@ -324,6 +420,272 @@ void ReadRecordsFromText(std::string_view text, const std::string& sourceName, s
                          std::vector<TDat>& data) {
     TTextSource source(text);
     ValuePass(source, sourceName, count, data);
+}
+
+namespace {
+
+// Fewer bytes than this per thread are not worth a thread.
+constexpr std::size_t kMinBytesPerThread = 256 * 1024;
+// How far past an equal share a run start is looked for.
+constexpr std::size_t kLineSearch = 1024 * 1024;
+
+// Where the runs read their bytes: from any offset on, by any thread.
+class TRunSource {
+public:
+    virtual ~TRunSource() = default;
+    virtual std::size_t Size() const = 0;
+    // The offset just after the first LF at or after offset; npos when there
+    // is none close by.
+    virtual std::size_t LineStartAfter(std::size_t offset) = 0;
+    virtual std::unique_ptr<TByteSource> From(std::size_t offset) = 0;
+    // True once any read has failed.
+    virtual bool ReadFailed() const = 0;
+};
+
+class TTextRuns final : public TRunSource {
+public:
+    explicit TTextRuns(std::string_view text) : text_(text) {}
+    std::size_t Size() const override { return text_.size(); }
+    std::size_t LineStartAfter(std::size_t offset) override {
+        const std::size_t lineEnd = text_.find('\n', offset);
+        return lineEnd == std::string_view::npos ? lineEnd : lineEnd + 1;
+    }
+    std::unique_ptr<TByteSource> From(std::size_t offset) override {
+        return std::make_unique<TTextSource>(text_.substr(offset));
+    }
+    bool ReadFailed() const override { return false; }
+
+private:
+    std::string_view text_;
+};
+
+// A regular file read at offsets, in the blocks of the plain reader: from
+// offset 0 the blocks are those that CountRecords and ReadRecords read.
+class TFileRuns final : public TRunSource {
+public:
+    TFileRuns(const TFileHandle& file, std::size_t size) : file_(file), size_(size) {}
+    std::size_t Size() const override { return size_; }
+    std::size_t LineStartAfter(std::size_t offset) override {
+        std::unique_ptr<char[]> buffer(new char[kBlockSize]);
+        for (std::size_t at = offset; at < offset + kLineSearch;) {
+            const TReadResult r = file_.ReadAt(buffer.get(), kBlockSize, at);
+            if (r.ErrorCode != 0) failed_ = true;
+            if (r.ErrorCode != 0 || r.Count == 0) break;
+            const void* lineEnd = std::memchr(buffer.get(), '\n', r.Count);
+            if (lineEnd != nullptr) return at + static_cast<std::size_t>(static_cast<const char*>(lineEnd) - buffer.get()) + 1;
+            at += r.Count;
+        }
+        return std::string_view::npos;
+    }
+    std::unique_ptr<TByteSource> From(std::size_t offset) override {
+        return std::make_unique<TRangeSource>(*this, offset);
+    }
+    bool ReadFailed() const override { return failed_; }
+
+private:
+    class TRangeSource final : public TByteSource {
+    public:
+        TRangeSource(TFileRuns& runs, std::size_t offset)
+            : runs_(runs), offset_(offset), size_(fastPaths.BlockScanner ? kBlockSize : kPlainBlockSize),
+              buffer_(new char[size_]) {}
+        std::string_view NextBlock(int& errorCode) override {
+            const TReadResult r = runs_.file_.ReadAt(buffer_.get(), size_, offset_);
+            errorCode = r.ErrorCode;
+            if (r.ErrorCode != 0) runs_.failed_ = true;
+            offset_ += r.Count;
+            return {buffer_.get(), r.Count};
+        }
+
+    private:
+        TFileRuns& runs_;
+        std::size_t offset_;
+        std::size_t size_;
+        std::unique_ptr<char[]> buffer_;
+    };
+
+    const TFileHandle& file_;
+    std::size_t size_;
+    std::atomic<bool> failed_{false};
+};
+
+// An error of a run that began after lineEnds line ends: its line counted
+// from the beginning of the data.
+[[noreturn]] void RethrowFromRun(const std::exception_ptr& failure, long long lineEnds) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EInOutError& e) {
+        if (e.Line() == 0 || lineEnds == 0) throw;
+        EInOutError moved(e.ErrorCode(), e.Path());
+        moved.SetLocation(e.Line() + lineEnds, e.Token());
+        throw moved;
+    }
+}
+
+// Runs work(0) .. work(parts - 1), the first on this thread; each on a
+// thread of its own where one can be had.
+template <class Work>
+void RunParts(std::size_t parts, const Work& work) {
+    std::vector<std::jthread> helpers;
+    helpers.reserve(parts);
+    std::size_t started = 1;
+    try {
+        for (; started < parts; ++started) helpers.emplace_back(work, started);
+    } catch (const std::system_error&) {
+        // No more threads: this one takes the remaining parts.
+    }
+    work(std::size_t{0});
+    for (std::size_t p = started; p < parts; ++p) work(p);
+}
+
+std::int32_t CountOnOneThread(TRunSource& source, const std::string& sourceName, TRecordRuns& runs) {
+    runs.Start = {0};
+    runs.FirstRecord = {1};
+    return CountPass(*source.From(0), sourceName);
+}
+
+std::int32_t CountInRuns(TRunSource& source, const std::string& sourceName, int threads, TRecordRuns& runs) {
+    runs = TRecordRuns{};
+    // Candidate starts of the runs: a line start at or after each equal share.
+    std::vector<std::size_t> starts{0};
+    const std::size_t size = source.Size();
+    const std::size_t wanted = threads < 2 ? 1 : std::min(static_cast<std::size_t>(threads), size / kMinBytesPerThread);
+    for (std::size_t p = 1; p < wanted; ++p) {
+        const std::size_t start = source.LineStartAfter(size / wanted * p);
+        if (start == std::string_view::npos || start >= size) break;
+        if (start > starts.back()) starts.push_back(start);
+    }
+    if (starts.size() < 2 || source.ReadFailed()) return CountOnOneThread(source, sourceName, runs);
+
+    // Each run counts from its start, assuming that an input record begins
+    // there, up to the start of the next run. The assumption holds when the
+    // run before ends its last record exactly there.
+    struct TRun {
+        long long Count = 0;
+        long long LineEnds = 0;
+        bool EndOfData = false;  // the data ended inside the run
+        bool Straddles = false;  // a record runs over the next run's start
+        std::exception_ptr Failure;
+    };
+    std::vector<TRun> results(starts.size());
+    RunParts(starts.size(), [&](std::size_t p) {
+        TRun& run = results[p];
+        try {
+            InitFloatingPoint();
+            const bool last = p + 1 == starts.size();
+            const std::size_t limit = last ? 0 : starts[p + 1] - starts[p];
+            const std::unique_ptr<TByteSource> bytes = source.From(starts[p]);
+            TRecordScanner scanner(*bytes, sourceName);
+            for (;;) {
+                if (!last && scanner.Consumed() >= limit) {
+                    run.Straddles = scanner.Consumed() > limit;
+                    break;
+                }
+                if (scanner.AtEndOfData()) {
+                    run.EndOfData = true;
+                    scanner.RaisePending();
+                    break;
+                }
+                for (int k = 0; k < 3; ++k) scanner.ReadNumber(true);
+                scanner.SkipRestOfLine();
+                scanner.RaisePending();
+                ++run.Count;
+            }
+            run.LineEnds = scanner.LineEnds();
+        } catch (...) {
+            run.Failure = std::current_exception();
+        }
+    });
+    ClearFloatingPointErrors();
+    // A failed read is met where one pass meets it.
+    if (source.ReadFailed()) return CountOnOneThread(source, sourceName, runs);
+
+    long long total = 0;
+    long long lineEnds = 0;
+    for (std::size_t p = 0; p < results.size(); ++p) {
+        const TRun& run = results[p];
+        // A failure inside a run that began where a record begins is the
+        // failure that one pass over all the data meets first.
+        if (run.Failure) {
+            if (total + run.Count > std::numeric_limits<std::int32_t>::max()) break;
+            RethrowFromRun(run.Failure, lineEnds);
+        }
+        runs.Start.push_back(starts[p]);
+        runs.FirstRecord.push_back(static_cast<std::int32_t>(std::min<long long>(total + 1, INT32_MAX)));
+        total += run.Count;
+        lineEnds += run.LineEnds;
+        if (total > std::numeric_limits<std::int32_t>::max()) break;
+        if (run.EndOfData || p + 1 == results.size()) return static_cast<std::int32_t>(total);
+        if (run.Straddles) break;
+    }
+    // The runs do not fit together.
+    return CountOnOneThread(source, sourceName, runs);
+}
+
+void ReadInRuns(TRunSource& source, const std::string& sourceName, std::int32_t count, std::vector<TDat>& data,
+                const TRecordRuns& runs) {
+    std::size_t parts = 0;
+    while (parts < runs.Start.size() && runs.FirstRecord[parts] <= count) ++parts;
+    if (parts < 2) {
+        ValuePass(*source.From(0), sourceName, count, data);
+        return;
+    }
+    if (data.size() <= static_cast<std::size_t>(count)) {
+        throw std::invalid_argument("ReadRecords: the data set holds fewer records than the count");
+    }
+    std::vector<std::exception_ptr> failures(parts);
+    RunParts(parts, [&](std::size_t p) {
+        try {
+            InitFloatingPoint();
+            const std::int32_t last = p + 1 < parts ? runs.FirstRecord[p + 1] - 1 : count;
+            const std::unique_ptr<TByteSource> bytes = source.From(runs.Start[p]);
+            TRecordScanner scanner(*bytes, sourceName);
+            for (std::int32_t i = runs.FirstRecord[p]; i <= last; ++i) {
+                TDat& d = data[static_cast<std::size_t>(i)];
+                d.Strike = Store(scanner.ReadNumber(false));
+                d.Dip = Store(scanner.ReadNumber(false));
+                d.Rake = Store(scanner.ReadNumber(false));
+                scanner.SkipRestOfLine();
+                scanner.RaisePending();
+            }
+        } catch (...) {
+            failures[p] = std::current_exception();
+        }
+    });
+    ClearFloatingPointErrors();
+    // The bytes are those that the counting pass read, so nothing fails
+    // here; should a run fail all the same (the file changed meanwhile), the
+    // pass runs again on one thread and fails where one pass fails.
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) {
+            ValuePass(*source.From(0), sourceName, count, data);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+std::int32_t CountRecordsInText(std::string_view text, const std::string& sourceName, int threads,
+                                TRecordRuns& runs) {
+    TTextRuns source(text);
+    return CountInRuns(source, sourceName, threads, runs);
+}
+
+void ReadRecordsFromText(std::string_view text, const std::string& sourceName, std::int32_t count,
+                         std::vector<TDat>& data, const TRecordRuns& runs) {
+    TTextRuns source(text);
+    ReadInRuns(source, sourceName, count, data, runs);
+}
+
+std::int32_t CountRecordsInFile(const TFileHandle& file, std::size_t size, int threads, TRecordRuns& runs) {
+    TFileRuns source(file, size);
+    return CountInRuns(source, file.Path(), threads, runs);
+}
+
+void ReadRecordsFromFile(const TFileHandle& file, std::size_t size, std::int32_t count, std::vector<TDat>& data,
+                         const TRecordRuns& runs) {
+    TFileRuns source(file, size);
+    ReadInRuns(source, file.Path(), count, data, runs);
 }
 
 }  // namespace pelvaro

@@ -11,6 +11,8 @@
 
 namespace pelvaro {
 
+class TFileHandle;
+
 // Reads the whole file once and returns the number of input records. Fails
 // with EInOutError when the file cannot be opened or read or an input record
 // holds an invalid number (or a value too large for single precision).
@@ -26,5 +28,31 @@ void ReadRecords(const std::string& fileName, std::int32_t count, std::vector<TD
 std::int32_t CountRecordsInText(std::string_view text, const std::string& sourceName);
 void ReadRecordsFromText(std::string_view text, const std::string& sourceName, std::int32_t count,
                          std::vector<TDat>& data);
+
+// Where a text splits into runs of whole input records: run k begins at byte
+// Start[k] with input record FirstRecord[k].
+struct TRecordRuns {
+    std::vector<std::size_t> Start;
+    std::vector<std::int32_t> FirstRecord;
+};
+
+// The same two passes with the text split into runs on up to `threads`
+// threads. The counting pass finds the runs (it splits at line starts and
+// checks that each run's records end exactly where the next run begins, else
+// it counts on one thread) and the value pass reads the same runs. Count,
+// values and errors, the line of an invalid number included, are those of
+// the passes on one thread.
+std::int32_t CountRecordsInText(std::string_view text, const std::string& sourceName, int threads,
+                                TRecordRuns& runs);
+void ReadRecordsFromText(std::string_view text, const std::string& sourceName, std::int32_t count,
+                         std::vector<TDat>& data, const TRecordRuns& runs);
+
+// The same over a regular file that the caller holds open for reading (of
+// size bytes when it was opened), read at offsets in blocks: both passes see
+// the same bytes while the file is held. A failed read makes the pass run on
+// one thread, which meets the failure as CountRecords or ReadRecords would.
+std::int32_t CountRecordsInFile(const TFileHandle& file, std::size_t size, int threads, TRecordRuns& runs);
+void ReadRecordsFromFile(const TFileHandle& file, std::size_t size, std::int32_t count, std::vector<TDat>& data,
+                         const TRecordRuns& runs);
 
 }  // namespace pelvaro

@@ -1,11 +1,13 @@
-// The output file writer. Lines are formed into a 128-byte buffer that is
-// handed to the file whenever it is full and once more at the end; for a
-// character device every completed line is handed over at once. The first
+// The output file writer. Lines are formed into a 128-byte buffer (or a
+// larger one for a temporary file) that is handed to the file whenever it is
+// full and once more at the end; for a character device every completed line
+// is handed over at once. The first
 // failed write ends the save: the rest is dropped and the file is closed.
 #include "files/output_writer.h"
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 
 #include "faultdata/number_text.h"
 #include "platform/file_access.h"
@@ -41,17 +43,22 @@ std::size_t FormatLine(const TDat& d, char* out) {
 
 class TBlockOutput {
 public:
-    explicit TBlockOutput(TFileHandle& file) : file_(file), handEachLine_(file.Kind() == TFileKind::CharacterDevice) {}
+    TBlockOutput(TFileHandle& file, std::size_t blockSize)
+        : file_(file),
+          handEachLine_(file.Kind() == TFileKind::CharacterDevice),
+          size_(blockSize < kOutputBlock ? kOutputBlock : blockSize),
+          buffer_(size_ == kOutputBlock ? small_ : new char[size_]),
+          owned_(buffer_ == small_ ? nullptr : buffer_) {}
 
     void PutLine(const char* text, std::size_t size) {
         while (size > 0) {
-            const std::size_t room = kOutputBlock - used_;
+            const std::size_t room = size_ - used_;
             const std::size_t n = size < room ? size : room;
             std::memcpy(buffer_ + used_, text, n);
             used_ += n;
             text += n;
             size -= n;
-            if (used_ == kOutputBlock) Flush();
+            if (used_ == size_) Flush();
         }
         if (handEachLine_) Flush();
     }
@@ -66,20 +73,30 @@ public:
 private:
     TFileHandle& file_;
     bool handEachLine_;
-    char buffer_[kOutputBlock];
+    std::size_t size_;
+    char small_[kOutputBlock];
+    char* buffer_;
+    std::unique_ptr<char[]> owned_;
     std::size_t used_ = 0;
 };
 
 }  // namespace
 
-void WriteRecords(TFileHandle& file, const TDataSet& set) {
-    TBlockOutput output(file);
+void WriteRecords(TFileHandle& file, const TDataSet& set, std::size_t blockSize, std::int32_t first,
+                  std::int32_t last) {
+    TBlockOutput output(file, blockSize);
     char line[kMaxLine];
-    for (std::int32_t i = 1; i <= set.DataCount; ++i) {
+    for (std::int32_t i = first; i <= last; ++i) {
         output.PutLine(line, FormatLine(set.Data[static_cast<std::size_t>(i)], line));
     }
     output.Flush();
 }
+
+void WriteRecords(TFileHandle& file, const TDataSet& set, std::size_t blockSize) {
+    WriteRecords(file, set, blockSize, 1, set.DataCount);
+}
+
+void WriteRecords(TFileHandle& file, const TDataSet& set) { WriteRecords(file, set, kOutputBlock); }
 
 void WriteRecords(const std::string& fileName, const TDataSet& set) {
     TFileHandle file = TFileHandle::CreateForWriting(fileName);

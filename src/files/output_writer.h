@@ -1,6 +1,8 @@
 // The output file writer: one KFL line per record.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "faultdata/fault_data.h"
@@ -17,5 +19,15 @@ void WriteRecords(const std::string& fileName, const TDataSet& set);
 // temporary file): 128-byte blocks, every line at once to a character device.
 // The file stays open; the caller closes it.
 void WriteRecords(TFileHandle& file, const TDataSet& set);
+
+// The same with blocks of blockSize bytes (at least 128), for a file whose
+// partial content nobody sees (a temporary file removed on failure). A
+// character device still gets every line at once.
+void WriteRecords(TFileHandle& file, const TDataSet& set, std::size_t blockSize);
+
+// Records first..last only, appended to what the file holds; the caller
+// writes the parts in order.
+void WriteRecords(TFileHandle& file, const TDataSet& set, std::size_t blockSize, std::int32_t first,
+                  std::int32_t last);
 
 }  // namespace pelvaro

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/extended.h"
+#include "platform/fast_paths.h"
 #include "platform/messages.h"
 
 namespace pelvaro {
@@ -29,6 +30,13 @@ inline void SinCosOfDegrees(float degrees, Extended& sine, Extended& cosine) {
     constexpr int kBits = 14;
     thread_local std::array<Entry, std::size_t{1} << kBits> cache;
 
+    if (!fastPaths.SineCache) {
+        Extended s, c;
+        SinCos(Rad(X(degrees)), s, c);
+        sine = X(RoundToSingle(s));
+        cosine = X(RoundToSingle(c));
+        return;
+    }
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(degrees);
     const std::uint64_t tag = bits | (std::uint64_t{1} << 32);
     Entry& entry = cache[(bits * 0x9E3779B1u) >> (32 - kBits)];

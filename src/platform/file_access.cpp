@@ -253,6 +253,15 @@ TReadResult TFileHandle::Read(char* buffer, std::size_t size) noexcept {
     return {static_cast<std::size_t>(n), 0};
 }
 
+TReadResult TFileHandle::ReadAt(char* buffer, std::size_t size, std::size_t offset) const noexcept {
+    ssize_t n;
+    do {
+        n = ::pread(descriptor_, buffer, size, static_cast<off_t>(offset));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return {0, ErrorNumberOfErrno(errno)};
+    return {static_cast<std::size_t>(n), 0};
+}
+
 void TFileHandle::Write(const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(descriptor_, data, size);

@@ -76,6 +76,9 @@ public:
 
     // Reads up to size bytes; never throws.
     TReadResult Read(char* buffer, std::size_t size) noexcept;
+    // Reads up to size bytes from the given offset of a regular file without
+    // moving the read position; several threads may do so at once.
+    TReadResult ReadAt(char* buffer, std::size_t size, std::size_t offset) const noexcept;
 
     // Writes all size bytes, or fails with EInOutError. Bytes written before
     // the failure stay in the file.

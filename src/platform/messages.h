@@ -4,7 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace pelvaro {
 
@@ -16,5 +18,21 @@ MessageHandler SetMessageHandler(MessageHandler handler);
 
 // Shows a message and returns once the user has seen it.
 void ShowMessage(std::string_view text);
+
+// While one exists, the messages shown on its thread are kept in it instead
+// of reaching the handler: a worker thread of a parallel pass collects them,
+// and the thread that owns the handler shows them afterwards in record order.
+class TMessageCollector {
+public:
+    TMessageCollector();
+    ~TMessageCollector();
+    TMessageCollector(const TMessageCollector&) = delete;
+    TMessageCollector& operator=(const TMessageCollector&) = delete;
+
+    std::vector<std::string> Messages;
+
+private:
+    TMessageCollector* previous_;
+};
 
 }  // namespace pelvaro

@@ -1,14 +1,17 @@
 // The converter's command line, its run of the passes in the order of the
-// desktop's Open, its output (a regular file is replaced only once the whole
-// text is written beside it) and its messages.
+// desktop's Open (on several threads, with the outcome of one), its output (a
+// regular file is replaced only once the whole text is written beside it) and
+// its messages.
 #include "converter.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <iomanip>
 #include <new>
@@ -16,6 +19,8 @@
 #include <random>
 #include <sstream>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "faultdata/fault_data.h"
 #include "faultdata/number_text.h"
@@ -146,28 +151,44 @@ public:
     bool WantsTexts() const override { return false; }
 };
 
-std::string ReadWhole(TFileHandle& file) {
-    std::string text;
+// Reads the rest of the file into text; returns the error number of a failed
+// read (0 when all went well).
+int ReadWhole(TFileHandle& file, std::string& text) {
     std::size_t used = 0;
     for (;;) {
         text.resize(used + kReadChunk);
         const TReadResult r = file.Read(text.data() + used, kReadChunk);
-        if (r.ErrorCode != 0) throw EInOutError(r.ErrorCode, file.Path());
+        if (r.ErrorCode != 0) return r.ErrorCode;
         if (r.Count == 0) break;
         used += r.Count;
     }
     text.resize(used);
-    return text;
+    return 0;
 }
 
 // The counting pass and the value pass, as Open runs them. A regular file is
-// read twice by name; standard input, a pipe or a device is read once into
+// read by name, twice, on one thread; with more threads it is opened once and
+// held against writers while both passes read it at offsets, each pass split
+// into runs of records. Standard input, a pipe or a device is read once into
 // memory, since a second read would find nothing.
-void LoadInput(const TOptions& options, const TConverterStreams& streams, TDataSet& set) {
+void LoadInput(const TOptions& options, const TConverterStreams& streams, int threads, TDataSet& set) {
     const std::string& path = options.Input;
     struct stat st {};
     const bool readByName = path != "-" && (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
     if (readByName) {
+        if (threads >= 2 && S_ISREG(st.st_mode)) {
+            TFileHandle file = TFileHandle::OpenForReading(path);
+            if (file.Kind() == TFileKind::Regular) {
+                const std::size_t size = static_cast<std::size_t>(st.st_size);
+                TRecordRuns runs;
+                const std::int32_t count = CountRecordsInFile(file, size, threads, runs);
+                ResizeData(set, count);
+                set.DataCount = count;
+                ReadRecordsFromFile(file, size, count, set.Data, runs);
+                file.Close();
+                return;
+            }
+        }
         const std::int32_t count = CountRecords(path);
         ResizeData(set, count);
         set.DataCount = count;
@@ -176,15 +197,86 @@ void LoadInput(const TOptions& options, const TConverterStreams& streams, TDataS
     }
     std::string name = path == "-" ? std::string(kStandardInput) : path;
     TFileHandle file = path == "-" ? TFileHandle::Borrow(streams.Input, name) : TFileHandle::OpenForReading(path);
-    const std::string text = ReadWhole(file);
+    std::string text;
+    if (const int error = ReadWhole(file, text); error != 0) throw EInOutError(error, file.Path());
     file.Close();
-    const std::int32_t count = CountRecordsInText(text, name);
+    TRecordRuns runs;
+    const std::int32_t count = CountRecordsInText(text, name, threads, runs);
     ResizeData(set, count);
     set.DataCount = count;
-    ReadRecordsFromText(text, name, count, set.Data);
+    ReadRecordsFromText(text, name, count, set.Data, runs);
 }
 
-using TProducer = std::function<void(TFileHandle&)>;
+// Fewer records than this per thread are not worth a thread.
+constexpr std::int32_t kMinRecordsPerThread = 4096;
+
+// The three passes over the data set, on up to `threads` threads, each taking
+// a consecutive run of records. Every record's results depend on that record
+// alone, so only the order of the outcome needs care: one thread runs the
+// passes one after the other over all records, so the first failure in that
+// order (pass by pass, record by record) is the one reported, and the
+// messages of the records before it are shown in record order; nothing after
+// it is shown.
+void RunPasses(TDataSet& set, TGridCells& grid, int threads) {
+    const std::int32_t count = set.DataCount;
+    const int parts = std::min(threads, static_cast<int>(count / kMinRecordsPerThread));
+    if (parts < 2) {
+        ShowInputAngles(set, grid);
+        ComputeFaultPlanes(set, grid);
+        ComputeSlipLines(set, grid);
+        return;
+    }
+    constexpr int kPasses = 3;
+    struct TPart {
+        std::int32_t First = 0, Last = 0;
+        std::exception_ptr Failure[kPasses];
+        std::vector<std::string> Messages[kPasses];
+    };
+    std::vector<TPart> work(static_cast<std::size_t>(parts));
+    for (int p = 0; p < parts; ++p) {
+        work[static_cast<std::size_t>(p)].First = static_cast<std::int32_t>(1 + std::int64_t{count} * p / parts);
+        work[static_cast<std::size_t>(p)].Last = static_cast<std::int32_t>(std::int64_t{count} * (p + 1) / parts);
+    }
+    auto run = [&set, &grid](TPart& part) {
+        InitFloatingPoint();
+        for (int pass = 0; pass < kPasses; ++pass) {
+            TMessageCollector collector;
+            try {
+                if (pass == 0) ShowInputAngles(set, grid, part.First, part.Last);
+                if (pass == 1) ComputeFaultPlanes(set, grid, part.First, part.Last);
+                if (pass == 2) ComputeSlipLines(set, grid, part.First, part.Last);
+            } catch (...) {
+                part.Failure[pass] = std::current_exception();
+            }
+            part.Messages[pass] = std::move(collector.Messages);
+            if (part.Failure[pass]) return;
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        helpers.reserve(work.size() - 1);
+        std::size_t started = 1;
+        try {
+            for (; started < work.size(); ++started) helpers.emplace_back(run, std::ref(work[started]));
+        } catch (const std::system_error&) {
+            // No thread to be had: this thread takes the remaining parts.
+        }
+        run(work[0]);
+        for (std::size_t p = started; p < work.size(); ++p) run(work[p]);
+    }
+    // The main thread's own state as after the passes on one thread.
+    ClearFloatingPointErrors();
+    for (int pass = 0; pass < kPasses; ++pass) {
+        for (TPart& part : work) {
+            for (const std::string& message : part.Messages[pass]) ShowMessage(message);
+            if (part.Failure[pass]) std::rethrow_exception(part.Failure[pass]);
+        }
+    }
+}
+
+// Writes the output into an open file; temporary is true for the file that
+// replaces a regular target at the end.
+using TProducer = std::function<void(TFileHandle&, bool temporary)>;
 
 // Removes a temporary file unless the replacement went through.
 class TTemporaryFile {
@@ -229,7 +321,7 @@ void WriteToPath(const std::string& path, const TProducer& produce) {
     const bool exists = ::stat(path.c_str(), &st) == 0;
     if (path.empty() || (exists && !S_ISREG(st.st_mode))) {
         TFileHandle file = TFileHandle::CreateForWriting(path);
-        produce(file);
+        produce(file, false);
         file.Close();
         return;
     }
@@ -247,7 +339,7 @@ void WriteToPath(const std::string& path, const TProducer& produce) {
     TFileHandle file = TFileHandle::CreateNewForWriting(temporaryPath);
     TTemporaryFile temporary(temporaryPath);
     file.SetMode(existing.IsOpen() ? existing.Mode() : NewFileMode());
-    produce(file);
+    produce(file, true);
     file.Sync();
     file.Close();
     RenameFile(temporaryPath, target);
@@ -257,7 +349,7 @@ void WriteToPath(const std::string& path, const TProducer& produce) {
 void WriteOutput(const TOptions& options, const TConverterStreams& streams, const TProducer& produce) {
     if (!options.HaveOutput || options.Output == "-") {
         TFileHandle out = TFileHandle::Borrow(streams.Output, kStandardOutput);
-        produce(out);
+        produce(out, false);
         return;
     }
     WriteToPath(options.Output, produce);
@@ -308,7 +400,8 @@ private:
 
 // Runs the whole conversion. Every error of the run ends here, with a
 // message naming the file and, for an invalid number, the line and token.
-int Convert(const TOptions& options, const TConverterStreams& streams, std::ostream& errors) {
+int Convert(const TOptions& options, const TConverterStreams& streams, const TConverterTuning& tuning,
+            std::ostream& errors) {
     const std::string inputName = options.Input == "-" ? std::string(kStandardInput) : options.Input;
     const std::string outputName =
         !options.HaveOutput || options.Output == "-" ? std::string(kStandardOutput) : options.Output;
@@ -330,22 +423,26 @@ int Convert(const TOptions& options, const TConverterStreams& streams, std::ostr
 
         stage = TStage::Reading;
         TDataSet set;
-        LoadInput(options, streams, set);
+        LoadInput(options, streams, tuning.Threads, set);
 
         stage = TStage::Converting;
         TTableGrid table(options.Table ? set.DataCount : 0);
         TNoGrid noGrid;
         TGridCells& grid = options.Table ? static_cast<TGridCells&>(table) : noGrid;
-        ShowInputAngles(set, grid);
-        ComputeFaultPlanes(set, grid);
-        ComputeSlipLines(set, grid);
+        RunPasses(set, grid, tuning.Threads);
 
         stage = TStage::Writing;
         if (options.Table) {
             const std::string text = table.Text();
-            WriteOutput(options, streams, [&](TFileHandle& file) { file.Write(text.data(), text.size()); });
+            WriteOutput(options, streams, [&](TFileHandle& file, bool) { file.Write(text.data(), text.size()); });
         } else {
-            WriteOutput(options, streams, [&](TFileHandle& file) { WriteRecords(file, set); });
+            WriteOutput(options, streams, [&](TFileHandle& file, bool temporary) {
+                if (temporary) {
+                    WriteRecords(file, set, tuning.TemporaryBlock);
+                } else {
+                    WriteRecords(file, set);
+                }
+            });
         }
         return kExitSuccess;
     } catch (const EInOutError& e) {
@@ -374,7 +471,17 @@ int Convert(const TOptions& options, const TConverterStreams& streams, std::ostr
 
 }  // namespace
 
+int TConverterTuning::DefaultThreads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(std::min(cores, 8u));
+}
+
 int RunConverter(const std::vector<std::string>& arguments, const TConverterStreams& streams) {
+    return RunConverter(arguments, streams, TConverterTuning{});
+}
+
+int RunConverter(const std::vector<std::string>& arguments, const TConverterStreams& streams,
+                 const TConverterTuning& tuning) {
     std::ostream& errors = *streams.Errors;
     TOptions options;
     const std::string usageError = ParseArguments(arguments, options);
@@ -382,7 +489,7 @@ int RunConverter(const std::vector<std::string>& arguments, const TConverterStre
         errors << kProgram << ": " << usageError << "\nTry 'pelvaro-convert --help' for more information.\n";
         return kExitUsage;
     }
-    return Convert(options, streams, errors);
+    return Convert(options, streams, tuning, errors);
 }
 
 }  // namespace pelvaro

@@ -4,6 +4,7 @@
 // window's table. Errors are reported in English on the error stream.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -20,8 +21,26 @@ struct TConverterStreams {
     std::ostream* Errors = nullptr;  // messages and warnings
 };
 
+// How the converter uses the machine. Neither setting changes an output byte
+// or a message.
+struct TConverterTuning {
+    // Threads for the passes; each takes a consecutive run of records.
+    int Threads = DefaultThreads();
+    // Block size of the writes into the temporary file that replaces a
+    // regular output file (that file is removed on failure, so its blocks are
+    // never seen). Standard output, pipes and devices get 128-byte blocks.
+    std::size_t TemporaryBlock = std::size_t{1} << 20;
+
+    // One thread and 128-byte blocks: the run as the desktop makes it.
+    static TConverterTuning Plain() { return TConverterTuning{1, 128}; }
+    // The processor's cores, at most 8.
+    static int DefaultThreads();
+};
+
 // Runs the converter on the arguments after the program name and returns the
 // exit status. Every error ends here: nothing is thrown.
 int RunConverter(const std::vector<std::string>& arguments, const TConverterStreams& streams);
+int RunConverter(const std::vector<std::string>& arguments, const TConverterStreams& streams,
+                 const TConverterTuning& tuning);
 
 }  // namespace pelvaro

@@ -1,0 +1,18 @@
+// Switches for the faster routes of the core: the per-thread sine and cosine
+// cache, the integer route of the number texts and the block scanner of the
+// input reader. Each fast route gives the same bytes as its plain route; the
+// plain routes stay for the tests that compare the two. Change the switches
+// only while no conversion runs.
+#pragma once
+
+namespace pelvaro {
+
+struct TFastPaths {
+    bool SineCache = true;
+    bool IntegerTexts = true;
+    bool BlockScanner = true;
+};
+
+inline TFastPaths fastPaths;
+
+}  // namespace pelvaro
