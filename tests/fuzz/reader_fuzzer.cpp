@@ -210,13 +210,28 @@ void CheckNoFlagLeft(const char* where) {
 
 std::string gFilePath;
 
+// The reader takes a file in blocks of 64 or 256 KiB. Blanks in front of the
+// bytes change nothing in what they give, so for one input in 16 (by the sum
+// of its bytes) the file starts with so many spaces that a block ends inside
+// the bytes, at a place that varies with them. Reading them costs time, hence
+// not for every input.
+constexpr std::size_t kBlockBoundary = 256 * 1024;  // a multiple of both sizes
+
 void WriteFile(const std::uint8_t* bytes, std::size_t size) {
+    std::size_t sum = 0;
+    for (std::size_t i = 0; i < size; ++i) sum += bytes[i];
+    static const std::string padding(kBlockBoundary, ' ');
+    const std::size_t lead = sum % 16 != 0 ? 0 : kBlockBoundary - sum / 16 % (size + 1);
     const int fd = ::open(gFilePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     Require(fd >= 0, "cannot create " + gFilePath);
-    for (std::size_t done = 0; done < size;) {
-        const ssize_t n = ::write(fd, bytes + done, size - done);
-        Require(n > 0, "cannot write " + gFilePath);
-        done += static_cast<std::size_t>(n);
+    const std::string_view parts[] = {std::string_view(padding).substr(0, lead),
+                                      std::string_view(reinterpret_cast<const char*>(bytes), size)};
+    for (const std::string_view part : parts) {
+        for (std::size_t done = 0; done < part.size();) {
+            const ssize_t n = ::write(fd, part.data() + done, part.size() - done);
+            Require(n > 0, "cannot write " + gFilePath);
+            done += static_cast<std::size_t>(n);
+        }
     }
     ::close(fd);
 }
@@ -321,7 +336,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
     pelvaro::ClearFloatingPointErrors();
 
-    // The same bytes as a file: the same count or error, the same angles.
+    // The same bytes as a file, at times across a block boundary: the same
+    // count or error, the same angles.
     WriteFile(bytes, size);
     const TCount onDisk = RunCount([&] { return pelvaro::CountRecords(gFilePath); });
     Require(onDisk.Failed == inMemory.Failed && onDisk.Count == inMemory.Count && onDisk.Code == inMemory.Code &&
