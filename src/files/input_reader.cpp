@@ -263,6 +263,10 @@ public:
         return Peek() < 0;
     }
 
+    // True once the data have ended (a byte 26, the end of the input or a
+    // failed read); Consumed() then counts the rest of the block as taken.
+    bool DataEnded() const { return ended_; }
+
     // Bytes taken from the source so far, and line ends passed.
     std::size_t Consumed() const { return blockOffset_ + static_cast<std::size_t>(position_ - blockStart_); }
     long long LineEnds() const { return line_ - 1; }
@@ -576,7 +580,7 @@ std::int32_t CountInRuns(TRunSource& source, const std::string& sourceName, int 
             const std::unique_ptr<TByteSource> bytes = source.From(starts[p]);
             TRecordScanner scanner(*bytes, sourceName);
             for (;;) {
-                if (!last && scanner.Consumed() >= limit) {
+                if (!last && scanner.Consumed() >= limit && !scanner.DataEnded()) {
                     run.Straddles = scanner.Consumed() > limit;
                     break;
                 }

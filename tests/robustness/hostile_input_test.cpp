@@ -18,6 +18,8 @@
 #include "files/input_reader.h"
 #include "platform/errors.h"
 #include "platform/extended.h"
+#include "platform/fast_paths.h"
+#include "platform/file_access.h"
 #include "robustness_support.h"
 
 namespace pelvaro {
@@ -296,6 +298,40 @@ TEST_F(HostileTest, AMillionTinyRecords) {
     EXPECT_EQ(run.out.substr(0, 28), run.out.substr(28, 28));
     EXPECT_EQ(run.err, "");
     EXPECT_LT(run.peakKiB, SizeKiB(path) + kConverterSlackKiB);
+}
+
+// On several threads a file is counted in runs that begin at line starts; the
+// run before a start must end its data or its last record there. Here the
+// second run begins at 512 KiB, where a block of either reading route ends,
+// and a byte 26 ends the data inside a record of the first run's last block:
+// the passes give what one pass gives, never the records after the byte 26.
+TEST_F(HostileTest, CtrlZInTheLastBlockBeforeARunOfAnotherThread) {
+    constexpr std::size_t kRunStart = 512 * 1024;
+    constexpr std::size_t kSize = 2 * kRunStart - 2;  // the second run's start is the first line start after kSize / 2
+    // Inside a number well before the run's end (in the last block of the
+    // block scanner only), in the rest of the run's last line (in the last
+    // block of both routes), and ending the first line.
+    for (const std::size_t ctrlZ : {std::size_t{6 * 54000 + 2}, kRunStart - 3, std::size_t{5}}) {
+        std::string text;
+        while (text.size() + 6 <= kRunStart - 12) text += "1 2 3\n";
+        text += "1 2 3" + std::string(kRunStart - 1 - text.size() - 5, ' ') + "\n";
+        while (text.size() + 6 <= kSize - 12) text += "4 5 6\n";
+        text += "4 5 6" + std::string(kSize - 1 - text.size() - 5, ' ') + "\n";
+        ASSERT_EQ(text.size(), kSize);
+        ASSERT_EQ(text[kRunStart - 1], '\n');
+        text[ctrlZ] = '\x1a';
+        const std::string path = WriteBytes(dir / "ctrlz.txt", text);
+        for (const bool blockScanner : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "byte 26 at " << ctrlZ << (blockScanner ? ", block scanner" : ""));
+            fastPaths.BlockScanner = blockScanner;
+            const std::int32_t count = CountRecords(path);
+            TRecordRuns runs;
+            TFileHandle file = TFileHandle::OpenForReading(path);
+            EXPECT_EQ(CountRecordsInFile(file, kSize, 2, runs), count);
+            EXPECT_EQ(CountRecordsInText(text, path, 2, runs), count);
+        }
+        fastPaths.BlockScanner = true;
+    }
 }
 
 }  // namespace
