@@ -76,7 +76,11 @@ struct TNumber {
 // With integerDigits the first 19 digits are accumulated in a 64-bit integer:
 // below 10^19 every step of the extended accumulation is exact, so both give
 // the same value, and the extended steps take over from the 20th digit on.
-TNumber ParseNumber(const char* s, std::size_t n, bool integerDigits) {
+// Without needValue the caller only asks whether the number is valid and fits
+// single precision: a value that fits before a division by a power of ten
+// fits after it, so that division is left out and the value is not the
+// number's.
+TNumber ParseNumber(const char* s, std::size_t n, bool integerDigits, bool needValue = true) {
     std::size_t i = 0;
     bool negative = false;
     if (i < n && (s[i] == '+' || s[i] == '-')) {
@@ -130,6 +134,7 @@ TNumber ParseNumber(const char* s, std::size_t n, bool integerDigits) {
     if (i != n) return {};
 
     const long long power = exponent - fractionDigits;
+    if (!needValue && power <= 0 && !IsTooLargeForSingle(value)) return {true, value};
     if (value != 0 && power > 0) {
         value = power > kMaxDecimalExponent ? std::numeric_limits<Extended>::infinity()
                                             : value * PowerOfTen(static_cast<int>(power));
@@ -185,7 +190,8 @@ public:
 
     // Reads one number: 0 at the end of data; an invalid token notes error
     // 106 and gives 0. With tooLargeIsInvalid, a value that cannot be stored
-    // in single precision counts as an invalid token as well.
+    // in single precision counts as an invalid token as well, and on the fast
+    // route the value given back is of no use (the counting pass drops it).
     Extended ReadNumber(bool tooLargeIsInvalid) {
         SkipBlanks();
         if (Peek() < 0) return 0;
@@ -214,7 +220,7 @@ public:
                 ++position_;
             }
         }
-        TNumber number = tooLong ? TNumber{} : ParseNumber(text, length, fast_);
+        TNumber number = tooLong ? TNumber{} : ParseNumber(text, length, fast_, !(fast_ && tooLargeIsInvalid));
         // The only error flag our own arithmetic can raise is the overflow
         // of a value that came out infinite, which is handled here; clear it
         // so that it reaches no later test. Inexact and underflow are silent.

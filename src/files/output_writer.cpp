@@ -17,13 +17,11 @@ namespace pelvaro {
 namespace {
 
 constexpr std::size_t kOutputBlock = 128;
-// Four numbers of at most kMaxNumberText characters, five blanks, the sense
-// letter and the line end.
-constexpr std::size_t kMaxLine = 4 * kMaxNumberText + 5 + 1 + 2;
+}  // namespace
 
 // "%6.1f %4.1f %6.1f %4.1f  %s" of Faz, Fpl, Saz, Spl and Sense by the file
 // number rule, then CR LF.
-std::size_t FormatLine(const TDat& d, char* out) {
+std::size_t FormatRecordLine(const TDat& d, char* out) {
     char* p = out;
     p += FormatFileNumber(d.Faz, 6, p);
     *p++ = ' ';
@@ -40,6 +38,8 @@ std::size_t FormatLine(const TDat& d, char* out) {
     *p++ = '\n';
     return static_cast<std::size_t>(p - out);
 }
+
+namespace {
 
 class TBlockOutput {
 public:
@@ -82,18 +82,13 @@ private:
 
 }  // namespace
 
-void WriteRecords(TFileHandle& file, const TDataSet& set, std::size_t blockSize, std::int32_t first,
-                  std::int32_t last) {
+void WriteRecords(TFileHandle& file, const TDataSet& set, std::size_t blockSize) {
     TBlockOutput output(file, blockSize);
-    char line[kMaxLine];
-    for (std::int32_t i = first; i <= last; ++i) {
-        output.PutLine(line, FormatLine(set.Data[static_cast<std::size_t>(i)], line));
+    char line[kMaxRecordLine];
+    for (std::int32_t i = 1; i <= set.DataCount; ++i) {
+        output.PutLine(line, FormatRecordLine(set.Data[static_cast<std::size_t>(i)], line));
     }
     output.Flush();
-}
-
-void WriteRecords(TFileHandle& file, const TDataSet& set, std::size_t blockSize) {
-    WriteRecords(file, set, blockSize, 1, set.DataCount);
 }
 
 void WriteRecords(TFileHandle& file, const TDataSet& set) { WriteRecords(file, set, kOutputBlock); }

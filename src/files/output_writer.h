@@ -6,6 +6,7 @@
 #include <string>
 
 #include "faultdata/fault_data.h"
+#include "faultdata/number_text.h"
 
 namespace pelvaro {
 
@@ -25,9 +26,13 @@ void WriteRecords(TFileHandle& file, const TDataSet& set);
 // character device still gets every line at once.
 void WriteRecords(TFileHandle& file, const TDataSet& set, std::size_t blockSize);
 
-// Records first..last only, appended to what the file holds; the caller
-// writes the parts in order.
-void WriteRecords(TFileHandle& file, const TDataSet& set, std::size_t blockSize, std::int32_t first,
-                  std::int32_t last);
+// The longest line of one record: four numbers, five blanks, the sense
+// letter and the line end.
+inline constexpr std::size_t kMaxRecordLine = 4 * kMaxNumberText + 5 + 1 + 2;
+
+// Forms the output line of one record, its line end included, into out
+// (room for kMaxRecordLine bytes); returns its length. A caller that forms
+// lines on several threads writes them in record order.
+std::size_t FormatRecordLine(const TDat& d, char* out);
 
 }  // namespace pelvaro
