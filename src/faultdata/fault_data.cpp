@@ -1,9 +1,14 @@
 // Fault records and slip attitudes.
 #include "faultdata/fault_data.h"
 
+#include <xmmintrin.h>
+
+#include <cmath>
+
 #include "faultdata/number_text.h"
 #include "geometry/directional_operations.h"
 #include "platform/extended.h"
+#include "platform/fast_paths.h"
 
 namespace pelvaro {
 
@@ -64,7 +69,10 @@ void ComputeFaultPlanes(TDataSet& set, TGridCells& grid, std::int32_t first, std
 
 char SenseOfRake(float rake) {
     const float c = RealMod(Single(X(rake) + 7200.0L), 360.0f);
-    const std::int64_t classValue = Round(X(c));
+    // The SSE conversion rounds to nearest, ties to even, as the x87 does:
+    // the same integer for every c that the modulo gives.
+    const std::int64_t classValue =
+        fastPaths.ShortModulo && std::fabs(c) < 0x1p30f ? _mm_cvtss_si32(_mm_set_ss(c)) : Round(X(c));
     if (classValue < 30) return 'S';
     if (classValue < 150) return 'R';
     if (classValue < 210) return 'D';

@@ -61,6 +61,16 @@ inline T Checked(const T& result) {
 
 float RealMod(float a, float b) {
     const float t = Single(2.0L * X(b) + X(a));
+    // Every angle of the passes comes here with B = 360 and t from 0 to
+    // 2^24, where the extended steps below are exact: q rounded to extended
+    // stays below the next whole number (t lies at least ulp(t) / 360 below
+    // a multiple of 360, far more than the rounding error), and t - k * 360
+    // is a multiple of ulp(t) below 360. The same steps in double precision
+    // are exact as well, raise no error flag, and take a fraction of the time.
+    if (fastPaths.ShortModulo && b == 360.0f && t >= 0.0f && t < 0x1p24f) {
+        const double k = static_cast<double>(static_cast<std::int32_t>(static_cast<double>(t) / 360.0));
+        return static_cast<float>(static_cast<double>(t) - k * 360.0);
+    }
     const Extended q = X(t) / X(b);
     const std::int64_t k = Trunc(q);
     return Single(X(t) - static_cast<Extended>(k) * X(b));

@@ -1,6 +1,6 @@
 // Switches for the faster routes of the core: the per-thread sine and cosine
-// cache, the integer route of the number texts and the block scanner of the
-// input reader. Each fast route gives the same bytes as its plain route; the
+// cache, the integer route of the number texts, the block scanner of the
+// input reader and the double-precision route of the angular modulo. Each fast route gives the same bytes as its plain route; the
 // plain routes stay for the tests that compare the two. Change the switches
 // only while no conversion runs.
 #pragma once
@@ -11,6 +11,7 @@ struct TFastPaths {
     bool SineCache = true;
     bool IntegerTexts = true;
     bool BlockScanner = true;
+    bool ShortModulo = true;
 };
 
 inline TFastPaths fastPaths;
