@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets (clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer) in a build folder of their own and runs each for
 # a bounded time, starting from the seed corpus and the regression fixtures.
-#   bash scripts/fuzz.sh                      # 30 seconds per target
+#   bash scripts/fuzz.sh                      # 20 seconds per target
 #   FUZZ_SECONDS=600 bash scripts/fuzz.sh     # a longer run
 # FUZZ_BUILD_DIR (default build-fuzz) names the build folder. The corpus grown
 # by the run stays in <build>/fuzz-corpus, the logs in <build>/fuzz-logs; an
@@ -11,13 +11,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds="${FUZZ_SECONDS:-30}"
+seconds="${FUZZ_SECONDS:-20}"
 build="${FUZZ_BUILD_DIR:-build-fuzz}"
-targets=(reader number_text)
+targets=(reader reader_runs number_text)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DPELVARO_FUZZ=ON -DPELVARO_BUILD_GUI=OFF -DPELVARO_BUILD_BENCH=OFF > /dev/null
-cmake --build "$build" -j "$(nproc)" --target fuzz_reader fuzz_number_text
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 failed=0
 for target in "${targets[@]}"; do
@@ -29,6 +29,7 @@ for target in "${targets[@]}"; do
            -artifact_prefix="$artifacts")
   case "$target" in
     reader) options+=(-max_len=4096 -dict=tests/fuzz/reader.dict) ;;
+    reader_runs) options+=(-max_len=1024 -dict=tests/fuzz/reader.dict) ;;
     number_text) options+=(-max_len=8) ;;
   esac
   echo "== fuzzing $target for ${seconds} s"

@@ -30,5 +30,5 @@ fi
 
 if [ "${PELVARO_SKIP_FUZZ:-0}" != 1 ]; then
   echo "== a bounded fuzz run of the reader and the number texts"
-  FUZZ_BUILD_DIR="$build-fuzz" FUZZ_SECONDS="${FUZZ_SECONDS:-30}" bash scripts/fuzz.sh
+  FUZZ_BUILD_DIR="$build-fuzz" bash scripts/fuzz.sh
 fi
