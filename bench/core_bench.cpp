@@ -110,7 +110,7 @@ public:
 class TPlainScope {
 public:
     explicit TPlainScope(bool plain) : saved_(fastPaths) {
-        if (plain) fastPaths = TFastPaths{false, false, false, false};
+        if (plain) fastPaths = TFastPaths{false, false, false, false, false};
     }
     ~TPlainScope() { fastPaths = saved_; }
 

@@ -7,6 +7,7 @@
 
 #include "faultdata/number_text.h"
 #include "geometry/directional_operations.h"
+#include "geometry/directional_unchecked.h"
 #include "platform/extended.h"
 #include "platform/fast_paths.h"
 
@@ -50,29 +51,56 @@ void ShowInputAngles(const TDataSet& set, TGridCells& grid, std::int32_t first, 
     }
 }
 
-void ComputeFaultPlane(TDat& d) {
+namespace {
+
+// One test of the flags for a record instead of one per step: when they are
+// clear as the record begins, a clear test at its end means that every
+// step's test would have passed; else the flags are cleared again and the
+// record is taken step by step, which stops at the failing step. flagsClear
+// says that the flags are known to be clear (tested clear at the end of the
+// record before, nothing run since); else they are tested first, and flags
+// raised before the record go straight to the steps.
+bool TestOncePerRecord(const TDat& d, bool flagsClear) {
+    return fastPaths.RecordChecks && (flagsClear || !FloatingPointErrorRaised(d));
+}
+
+void ComputeFaultPlaneOf(TDat& d, bool flagsClear) {
+    if (TestOncePerRecord(d, flagsClear)) {
+        float faz;
+        if (unchecked::RealMod360(RoundToSingle((X(d.Strike) + 90.0L) + 720.0L), faz) &&
+            !FloatingPointErrorRaised(faz)) {
+            d.Faz = faz;
+            d.Fpl = d.Dip;
+            return;
+        }
+        ClearFloatingPointErrors();
+    }
     d.Faz = RealMod(Single((X(d.Strike) + 90.0L) + 720.0L), 360.0f);
     d.Fpl = d.Dip;
 }
+
+}  // namespace
+
+void ComputeFaultPlane(TDat& d) { ComputeFaultPlaneOf(d, false); }
 
 void ComputeFaultPlanes(TDataSet& set, TGridCells& grid) { ComputeFaultPlanes(set, grid, 1, set.DataCount); }
 
 void ComputeFaultPlanes(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last) {
     ClearFloatingPointErrors();
+    // A record leaves the flags clear (or ends the pass); only the grid runs
+    // other code between two records.
+    const bool flagsStayClear = !grid.WantsTexts();
     for (std::int32_t i = first; i <= last; ++i) {
         TDat& d = set.Data[static_cast<std::size_t>(i)];
-        ComputeFaultPlane(d);
+        ComputeFaultPlaneOf(d, flagsStayClear || i == first);
         SetNumberCell(grid, 4, i, d.Faz);
         SetNumberCell(grid, 5, i, d.Fpl);
     }
 }
 
-char SenseOfRake(float rake) {
-    const float c = RealMod(Single(X(rake) + 7200.0L), 360.0f);
-    // The SSE conversion rounds to nearest, ties to even, as the x87 does:
-    // the same integer for every c that the modulo gives.
-    const std::int64_t classValue =
-        fastPaths.ShortModulo && std::fabs(c) < 0x1p30f ? _mm_cvtss_si32(_mm_set_ss(c)) : Round(X(c));
+namespace {
+
+char SenseOfClass(std::int64_t classValue) {
     if (classValue < 30) return 'S';
     if (classValue < 150) return 'R';
     if (classValue < 210) return 'D';
@@ -80,7 +108,51 @@ char SenseOfRake(float rake) {
     return 'S';
 }
 
-void ComputeSlipLine(TDat& d) {
+// The slip line with one test of the flags at its end (see
+// ComputeFaultPlane); false
+// when the record must be taken step by step: a flag raised, a modulo outside
+// its short route, or a slip vector of zero length (whose message the
+// checked steps show).
+bool SlipLineTestedOnce(TDat& d) {
+    const TMatrix3 m = unchecked::EulerMatrix(d.Dip, RoundToSingle(90.0L - X(d.Strike)), d.Rake);
+    TVec3 v = unchecked::MulMatVec(m, StartVector());
+    float c;
+    if (!unchecked::RealMod360(RoundToSingle(X(d.Rake) + 7200.0L), c)) return false;
+    // c lies in [0, 360): the SSE conversion rounds it as the x87 does.
+    const char sense = SenseOfClass(_mm_cvtss_si32(_mm_set_ss(c)));
+    if (v.z > 0.0f) v = NegateVec(v);
+    TAnglePair azPl;
+    if (!unchecked::VecToAzPl(v, azPl)) return false;
+    float saz;
+    if (!unchecked::RealMod360(RoundToSingle(X(azPl.first) + 720.0L), saz)) return false;
+    struct {
+        float c, saz, spl;
+    } results{c, saz, azPl.second};
+    if (FloatingPointErrorRaised(results)) return false;
+    d.Sense = sense;
+    d.Saz = saz;
+    d.Spl = azPl.second;
+    return true;
+}
+
+}  // namespace
+
+char SenseOfRake(float rake) {
+    const float c = RealMod(Single(X(rake) + 7200.0L), 360.0f);
+    // The SSE conversion rounds to nearest, ties to even, as the x87 does:
+    // the same integer for every c that the modulo gives.
+    const std::int64_t classValue =
+        fastPaths.ShortModulo && std::fabs(c) < 0x1p30f ? _mm_cvtss_si32(_mm_set_ss(c)) : Round(X(c));
+    return SenseOfClass(classValue);
+}
+
+namespace {
+
+void ComputeSlipLineOf(TDat& d, bool flagsClear) {
+    if (TestOncePerRecord(d, flagsClear)) {
+        if (SlipLineTestedOnce(d)) return;
+        ClearFloatingPointErrors();
+    }
     const TMatrix3 m = EulerMatrix(d.Dip, Single(90.0L - X(d.Strike)), d.Rake);
     TVec3 v = MulMatVec(m, StartVector());
     const char sense = SenseOfRake(d.Rake);
@@ -92,13 +164,22 @@ void ComputeSlipLine(TDat& d) {
     d.Spl = azPl.second;
 }
 
+}  // namespace
+
+void ComputeSlipLine(TDat& d) { ComputeSlipLineOf(d, false); }
+
 void ComputeSlipLines(TDataSet& set, TGridCells& grid) { ComputeSlipLines(set, grid, 1, set.DataCount); }
 
 void ComputeSlipLines(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last) {
     ClearFloatingPointErrors();
+    // A record leaves the flags clear (or ends the pass), and so does the
+    // start vector, made once; only the grid runs other code between two
+    // records.
+    StartVector();
+    const bool flagsStayClear = !grid.WantsTexts();
     for (std::int32_t i = first; i <= last; ++i) {
         TDat& d = set.Data[static_cast<std::size_t>(i)];
-        ComputeSlipLine(d);
+        ComputeSlipLineOf(d, flagsStayClear || i == first);
         SetNumberCell(grid, 6, i, d.Saz);
         SetNumberCell(grid, 7, i, d.Spl);
         if (grid.WantsTexts()) grid.SetCell(8, i, d.SenseText());

@@ -51,26 +51,75 @@ inline void SinCosOfDegrees(float degrees, Extended& sine, Extended& cosine) {
     cosine = X(entry.cosine);
 }
 
-template <class T>
+// kCheck false: the steps of the unchecked operations, whose caller tests the
+// flags once for all of them.
+template <bool kCheck = true, class T>
 inline T Checked(const T& result) {
-    CheckFloatingPointErrors(result);
+    if constexpr (kCheck) CheckFloatingPointErrors(result);
     return result;
+}
+
+template <bool kCheck>
+inline float SingleOf(Extended e) {
+    if constexpr (kCheck) return Single(e);
+    return RoundToSingle(e);
+}
+
+template <bool kCheck>
+TAnglePair PolarToAzPlOf(TAnglePair p) {
+    return Checked<kCheck>(TAnglePair{RoundToSingle(90.0L - X(p.second)), RoundToSingle(X(p.first) - 90.0L)});
+}
+
+template <bool kCheck>
+float DotProductOf(const TVec3& a, const TVec3& b) {
+    return SingleOf<kCheck>(X(a.x) * X(b.x) + X(a.y) * X(b.y) + X(a.z) * X(b.z));
+}
+
+template <bool kCheck>
+TVec3 MulMatVecOf(const TMatrix3& m, const TVec3& v) {
+    TVec3 r;
+    r.x = RoundToSingle(X(m[0]) * X(v.x) + X(m[1]) * X(v.y) + X(m[2]) * X(v.z));
+    r.y = RoundToSingle(X(m[3]) * X(v.x) + X(m[4]) * X(v.y) + X(m[5]) * X(v.z));
+    r.z = RoundToSingle(X(m[6]) * X(v.x) + X(m[7]) * X(v.y) + X(m[8]) * X(v.z));
+    return Checked<kCheck>(r);
+}
+
+template <bool kCheck>
+TMatrix3 EulerMatrixOf(float first, float second, float third) {
+    Extended c1, s1, c2, s2, c3, s3;
+    SinCosOfDegrees(first, s1, c1);
+    SinCosOfDegrees(second, s2, c2);
+    SinCosOfDegrees(third, s3, c3);
+    TMatrix3 r;
+    r[0] = RoundToSingle(c3 * c2 - (c1 * s2) * s3);
+    r[1] = RoundToSingle((-s3) * c2 - (c1 * s2) * c3);
+    r[2] = RoundToSingle(s1 * s2);
+    r[3] = RoundToSingle(c3 * s2 + (c1 * c2) * s3);
+    r[4] = RoundToSingle((-s3) * s2 + (c1 * c2) * c3);
+    r[5] = RoundToSingle((-s1) * c2);
+    r[6] = RoundToSingle(s1 * s3);
+    r[7] = RoundToSingle(s1 * c3);
+    r[8] = RoundToSingle(c1);
+    return Checked<kCheck>(r);
+}
+
+// Every angle of the passes comes to the modulo with B = 360 and t from 0 to
+// 2^24, where its extended steps are exact: q rounded to extended stays below
+// the next whole number (t lies at least ulp(t) / 360 below a multiple of
+// 360, far more than the rounding error), and t - k * 360 is a multiple of
+// ulp(t) below 360. The same steps in double precision are exact as well,
+// raise no error flag, and take a fraction of the time.
+inline bool IsShortModulo(float t) { return t >= 0.0f && t < 0x1p24f; }
+inline float ShortModulo360(float t) {
+    const double k = static_cast<double>(static_cast<std::int32_t>(static_cast<double>(t) / 360.0));
+    return static_cast<float>(static_cast<double>(t) - k * 360.0);
 }
 
 }  // namespace
 
 float RealMod(float a, float b) {
     const float t = Single(2.0L * X(b) + X(a));
-    // Every angle of the passes comes here with B = 360 and t from 0 to
-    // 2^24, where the extended steps below are exact: q rounded to extended
-    // stays below the next whole number (t lies at least ulp(t) / 360 below
-    // a multiple of 360, far more than the rounding error), and t - k * 360
-    // is a multiple of ulp(t) below 360. The same steps in double precision
-    // are exact as well, raise no error flag, and take a fraction of the time.
-    if (fastPaths.ShortModulo && b == 360.0f && t >= 0.0f && t < 0x1p24f) {
-        const double k = static_cast<double>(static_cast<std::int32_t>(static_cast<double>(t) / 360.0));
-        return static_cast<float>(static_cast<double>(t) - k * 360.0);
-    }
+    if (fastPaths.ShortModulo && b == 360.0f && IsShortModulo(t)) return ShortModulo360(t);
     const Extended q = X(t) / X(b);
     const std::int64_t k = Trunc(q);
     return Single(X(t) - static_cast<Extended>(k) * X(b));
@@ -78,17 +127,13 @@ float RealMod(float a, float b) {
 
 TAnglePair MakePair(float a, float b) { return TAnglePair{a, b}; }
 
-TAnglePair PolarToAzPl(TAnglePair p) {
-    return Checked(TAnglePair{RoundToSingle(90.0L - X(p.second)), RoundToSingle(X(p.first) - 90.0L)});
-}
+TAnglePair PolarToAzPl(TAnglePair p) { return PolarToAzPlOf<true>(p); }
 
 TAnglePair AzPlToPolar(TAnglePair p) {
     return Checked(TAnglePair{RoundToSingle(X(p.second) + 90.0L), RoundToSingle(90.0L - X(p.first))});
 }
 
-float DotProduct(const TVec3& a, const TVec3& b) {
-    return Single(X(a.x) * X(b.x) + X(a.y) * X(b.y) + X(a.z) * X(b.z));
-}
+float DotProduct(const TVec3& a, const TVec3& b) { return DotProductOf<true>(a, b); }
 
 TAnglePair VecToPolar(const TVec3& v) {
     const float r = Single(Sqrt(X(DotProduct(v, v))));
@@ -113,32 +158,34 @@ TVec3 AzPlToVec(TAnglePair p) {
     return Checked(TVec3{RoundToSingle(sinTheta * cosPhi), RoundToSingle(sinTheta * sinPhi), RoundToSingle(cosTheta)});
 }
 
-TVec3 MulMatVec(const TMatrix3& m, const TVec3& v) {
-    TVec3 r;
-    r.x = RoundToSingle(X(m[0]) * X(v.x) + X(m[1]) * X(v.y) + X(m[2]) * X(v.z));
-    r.y = RoundToSingle(X(m[3]) * X(v.x) + X(m[4]) * X(v.y) + X(m[5]) * X(v.z));
-    r.z = RoundToSingle(X(m[6]) * X(v.x) + X(m[7]) * X(v.y) + X(m[8]) * X(v.z));
-    return Checked(r);
-}
+TVec3 MulMatVec(const TMatrix3& m, const TVec3& v) { return MulMatVecOf<true>(m, v); }
 
-TMatrix3 EulerMatrix(float first, float second, float third) {
-    Extended c1, s1, c2, s2, c3, s3;
-    SinCosOfDegrees(first, s1, c1);
-    SinCosOfDegrees(second, s2, c2);
-    SinCosOfDegrees(third, s3, c3);
-    TMatrix3 r;
-    r[0] = RoundToSingle(c3 * c2 - (c1 * s2) * s3);
-    r[1] = RoundToSingle((-s3) * c2 - (c1 * s2) * c3);
-    r[2] = RoundToSingle(s1 * s2);
-    r[3] = RoundToSingle(c3 * s2 + (c1 * c2) * s3);
-    r[4] = RoundToSingle((-s3) * s2 + (c1 * c2) * c3);
-    r[5] = RoundToSingle((-s1) * c2);
-    r[6] = RoundToSingle(s1 * s3);
-    r[7] = RoundToSingle(s1 * c3);
-    r[8] = RoundToSingle(c1);
-    return Checked(r);
-}
+TMatrix3 EulerMatrix(float first, float second, float third) { return EulerMatrixOf<true>(first, second, third); }
 
 TVec3 NegateVec(const TVec3& v) { return TVec3{-v.x, -v.y, -v.z}; }
+
+namespace unchecked {
+
+TMatrix3 EulerMatrix(float first, float second, float third) { return EulerMatrixOf<false>(first, second, third); }
+
+TVec3 MulMatVec(const TMatrix3& m, const TVec3& v) { return MulMatVecOf<false>(m, v); }
+
+bool RealMod360(float a, float& result) {
+    const float t = RoundToSingle(720.0L + X(a));
+    if (!IsShortModulo(t)) return false;
+    result = ShortModulo360(t);
+    return true;
+}
+
+bool VecToAzPl(const TVec3& v, TAnglePair& result) {
+    const float r = RoundToSingle(Sqrt(X(DotProductOf<false>(v, v))));
+    if (r == 0.0f) return false;
+    const float theta = RoundToSingle(Deg(ArcCos(X(v.z) / X(r))));
+    const float phi = RoundToSingle(Deg(ArcTan2(X(v.y), X(v.x))));
+    result = PolarToAzPlOf<false>(TAnglePair{theta, phi});
+    return true;
+}
+
+}  // namespace unchecked
 
 }  // namespace pelvaro

@@ -50,6 +50,20 @@ inline void CheckFloatingPointErrors() {
     CheckFloatingPointErrors(none);
 }
 
+// True when an error flag is raised (left as it is); for a caller that tests
+// several steps at once and takes them again one by one when it is. As with
+// CheckFloatingPointErrors, the arithmetic that leads to `after` is finished
+// before the test.
+template <class T>
+inline bool FloatingPointErrorRaised(const T& after) {
+    asm volatile("" : : "m"(after) : "memory");
+    std::uint16_t x87Status;
+    std::uint32_t sseStatus;
+    asm volatile("fnstsw %0" : "=am"(x87Status));
+    asm volatile("stmxcsr %0" : "=m"(sseStatus));
+    return ((x87Status | sseStatus) & 0x0D) != 0;
+}
+
 // The rounding of a store to single precision, not yet checked.
 inline float RoundToSingle(Extended e) { return static_cast<float>(e); }
 

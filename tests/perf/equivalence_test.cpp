@@ -22,6 +22,7 @@
 #include "converter.h"
 #include "faultdata/fault_data.h"
 #include "geometry/directional_operations.h"
+#include "platform/errors.h"
 #include "platform/extended.h"
 #include "platform/fast_paths.h"
 
@@ -69,7 +70,7 @@ protected:
         streams.Errors = &errors;
         const int in = stdinPath.empty() ? -1 : ::open(stdinPath.c_str(), O_RDONLY);
         if (in >= 0) streams.Input = in;
-        fastPaths = plain ? TFastPaths{false, false, false, false} : TFastPaths{};
+        fastPaths = plain ? TFastPaths{false, false, false, false, false} : TFastPaths{};
         TConverterTuning tuning = plain ? TConverterTuning::Plain() : TConverterTuning{};
         if (!plain) tuning.Threads = threads;
         TRun run;
@@ -279,6 +280,57 @@ TEST(ShortModuloTest, GivesTheValuesOfTheExtendedSteps) {
     }
     EXPECT_EQ(differences, 0u);
     EXPECT_GT(values.size(), 2000000u);
+}
+
+// A flag raised before a record (by code that runs between the records of a
+// pass, or before a single record) ends that record at its first step, with
+// one test per record as with one per step.
+void RaiseDivisionByZeroFlag() {
+    volatile long double zero = 0.0L;
+    volatile long double quotient = 1.0L / zero;
+    (void)quotient;
+}
+
+// Raises the flag while taking the text of one chosen cell.
+class TFlagRaisingGrid final : public TGridCells {
+public:
+    int Row = 0;
+    void SetCell(int, int row, std::string_view) override {
+        if (row == Row) RaiseDivisionByZeroFlag();
+    }
+};
+
+TEST(RecordChecksTest, AFlagRaisedBeforeARecordEndsItAtItsFirstStep) {
+    for (const bool once : {false, true}) {
+        SCOPED_TRACE(once ? "one test per record" : "one test per step");
+        fastPaths.RecordChecks = once;
+        InitFloatingPoint();
+        TDat d;
+        d.Strike = 30;
+        d.Dip = 45;
+        d.Rake = 90;
+        RaiseDivisionByZeroFlag();
+        EXPECT_THROW(ComputeFaultPlane(d), EZeroDivide);
+        EXPECT_EQ(d.Faz, 0.0f);
+        RaiseDivisionByZeroFlag();
+        EXPECT_THROW(ComputeSlipLine(d), EZeroDivide);
+        EXPECT_EQ(d.Sense, 0);
+
+        TDataSet set;
+        ResizeData(set, 5);
+        set.DataCount = 5;
+        for (std::size_t i = 1; i <= 5; ++i) set.Data[i] = d;
+        TFlagRaisingGrid grid;
+        grid.Row = 2;
+        EXPECT_THROW(ComputeFaultPlanes(set, grid), EZeroDivide);
+        EXPECT_EQ(set.Data[2].Faz, 120.0f);  // written before its cells
+        EXPECT_EQ(set.Data[3].Faz, 0.0f);
+        EXPECT_THROW(ComputeSlipLines(set, grid), EZeroDivide);
+        EXPECT_EQ(set.Data[2].Sense, 'R');
+        EXPECT_EQ(set.Data[3].Sense, 0);
+    }
+    fastPaths = TFastPaths{};
+    InitFloatingPoint();
 }
 
 }  // namespace
