@@ -387,6 +387,33 @@ float Store(Extended value) {
     return Single(value);
 }
 
+// One input record of the value pass into d. The only error flag that the
+// reading can raise, the overflow of a value that came out infinite, is
+// cleared where it arises, and a value too large for single precision fails
+// before it is rounded, so the flags never stop a store: the block scanner
+// tests them once for the record, not at each store, which lets the
+// divisions of the three numbers overlap.
+void ReadRecordValues(TRecordScanner& scanner, TDat& d, bool testOnce) {
+    if (testOnce) {
+        const Extended strike = scanner.ReadNumber(false);
+        if (IsTooLargeForSingle(strike)) throw EOverflow();
+        d.Strike = RoundToSingle(strike);
+        const Extended dip = scanner.ReadNumber(false);
+        if (IsTooLargeForSingle(dip)) throw EOverflow();
+        d.Dip = RoundToSingle(dip);
+        const Extended rake = scanner.ReadNumber(false);
+        if (IsTooLargeForSingle(rake)) throw EOverflow();
+        d.Rake = RoundToSingle(rake);
+        CheckFloatingPointErrors(d);
+    } else {
+        d.Strike = Store(scanner.ReadNumber(false));
+        d.Dip = Store(scanner.ReadNumber(false));
+        d.Rake = Store(scanner.ReadNumber(false));
+    }
+    scanner.SkipRestOfLine();
+    scanner.RaisePending();
+}
+
 void ValuePass(TByteSource& source, const std::string& sourceName, std::int32_t count, std::vector<TDat>& data) {
     if (count > 0 && data.size() <= static_cast<std::size_t>(count)) {
         throw std::invalid_argument("ReadRecords: the data set holds fewer records than the count");
@@ -394,14 +421,8 @@ void ValuePass(TByteSource& source, const std::string& sourceName, std::int32_t 
     // Each stored value is checked by its rounding to single; start clean.
     ClearFloatingPointErrors();
     TRecordScanner scanner(source, sourceName);
-    for (std::int32_t i = 1; i <= count; ++i) {
-        TDat& d = data[static_cast<std::size_t>(i)];
-        d.Strike = Store(scanner.ReadNumber(false));
-        d.Dip = Store(scanner.ReadNumber(false));
-        d.Rake = Store(scanner.ReadNumber(false));
-        scanner.SkipRestOfLine();
-        scanner.RaisePending();
-    }
+    const bool testOnce = fastPaths.BlockScanner;
+    for (std::int32_t i = 1; i <= count; ++i) ReadRecordValues(scanner, data[static_cast<std::size_t>(i)], testOnce);
 }
 
 }  // namespace
@@ -649,14 +670,9 @@ void ReadInRuns(TRunSource& source, const std::string& sourceName, std::int32_t 
             const std::int32_t last = p + 1 < parts ? runs.FirstRecord[p + 1] - 1 : count;
             const std::unique_ptr<TByteSource> bytes = source.From(runs.Start[p]);
             TRecordScanner scanner(*bytes, sourceName);
-            for (std::int32_t i = runs.FirstRecord[p]; i <= last; ++i) {
-                TDat& d = data[static_cast<std::size_t>(i)];
-                d.Strike = Store(scanner.ReadNumber(false));
-                d.Dip = Store(scanner.ReadNumber(false));
-                d.Rake = Store(scanner.ReadNumber(false));
-                scanner.SkipRestOfLine();
-                scanner.RaisePending();
-            }
+            const bool testOnce = fastPaths.BlockScanner;
+            for (std::int32_t i = runs.FirstRecord[p]; i <= last; ++i)
+                ReadRecordValues(scanner, data[static_cast<std::size_t>(i)], testOnce);
         } catch (...) {
             failures[p] = std::current_exception();
         }
