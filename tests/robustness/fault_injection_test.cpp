@@ -121,7 +121,7 @@ const GoneCase kGoneCases[] = {
 
 class InputGoneTest : public FaultTest, public ::testing::WithParamInterface<GoneCase> {};
 
-TEST_P(InputGoneTest, ValuePassFailsWithTheErrorOfTheOpenAndStoresNothing) {
+TEST_P(InputGoneTest, ValuePassFailsAtTheOpenOrFindsNoData) {
     const GoneCase& c = GetParam();
     std::filesystem::create_directory(dir / "data");
     const std::string path = WriteBytes(dir / "data/faults.txt", kThreeRecords);
