@@ -17,8 +17,8 @@ namespace {
 
 inline Extended X(float v) { return static_cast<Extended>(v); }
 
+// Asked once per pass whether the grid wants texts at all.
 void SetNumberCell(TGridCells& grid, int column, int row, float value) {
-    if (!grid.WantsTexts()) return;
     char buf[kMaxNumberText];
     grid.SetCell(column, row, std::string_view(buf, FormatGridNumber(value, buf)));
 }
@@ -43,6 +43,7 @@ void ResizeData(TDataSet& set, std::int32_t n) {
 void ShowInputAngles(const TDataSet& set, TGridCells& grid) { ShowInputAngles(set, grid, 1, set.DataCount); }
 
 void ShowInputAngles(const TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last) {
+    if (!grid.WantsTexts()) return;
     for (std::int32_t i = first; i <= last; ++i) {
         const TDat& d = set.Data[static_cast<std::size_t>(i)];
         SetNumberCell(grid, 1, i, d.Strike);
@@ -89,10 +90,11 @@ void ComputeFaultPlanes(TDataSet& set, TGridCells& grid, std::int32_t first, std
     ClearFloatingPointErrors();
     // A record leaves the flags clear (or ends the pass); only the grid runs
     // other code between two records.
-    const bool flagsStayClear = !grid.WantsTexts();
+    const bool texts = grid.WantsTexts();
     for (std::int32_t i = first; i <= last; ++i) {
         TDat& d = set.Data[static_cast<std::size_t>(i)];
-        ComputeFaultPlaneOf(d, flagsStayClear || i == first);
+        ComputeFaultPlaneOf(d, !texts || i == first);
+        if (!texts) continue;
         SetNumberCell(grid, 4, i, d.Faz);
         SetNumberCell(grid, 5, i, d.Fpl);
     }
@@ -176,13 +178,14 @@ void ComputeSlipLines(TDataSet& set, TGridCells& grid, std::int32_t first, std::
     // start vector, made once; only the grid runs other code between two
     // records.
     StartVector();
-    const bool flagsStayClear = !grid.WantsTexts();
+    const bool texts = grid.WantsTexts();
     for (std::int32_t i = first; i <= last; ++i) {
         TDat& d = set.Data[static_cast<std::size_t>(i)];
-        ComputeSlipLineOf(d, flagsStayClear || i == first);
+        ComputeSlipLineOf(d, !texts || i == first);
+        if (!texts) continue;
         SetNumberCell(grid, 6, i, d.Saz);
         SetNumberCell(grid, 7, i, d.Spl);
-        if (grid.WantsTexts()) grid.SetCell(8, i, d.SenseText());
+        grid.SetCell(8, i, d.SenseText());
     }
 }
 
