@@ -334,7 +334,8 @@ void BM_OpenThenSave(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenThenSave)->Apply(CountArgs);
 
-// range(1): 1 for the plain routes on one thread.
+// range(1): 1 for the plain routes on one thread; range(2): threads (0: as
+// many as the converter takes by default).
 void BM_Converter(benchmark::State& state) {
     const bool plainRun = state.range(1) != 0;
     TPlainScope plain(plainRun);
@@ -345,6 +346,7 @@ void BM_Converter(benchmark::State& state) {
     streams.Errors = &errors;
     TConverterTuning tuning;
     if (plainRun) tuning = TConverterTuning::Plain();
+    if (state.range(2) > 0) tuning.Threads = static_cast<int>(state.range(2));
     for (auto _ : state) {
         if (RunConverter({input, "-o", output}, streams, tuning) != kExitSuccess) {
             state.SkipWithError(errors.str().c_str());
@@ -354,10 +356,12 @@ void BM_Converter(benchmark::State& state) {
     Records(state);
 }
 BENCHMARK(BM_Converter)
-    ->ArgsProduct({{10000, 100000, 1000000}, {0}})
-    ->Args({1000000, 1})
-    ->ArgNames({"records", "plain"})
-    ->Unit(benchmark::kMillisecond);
+    ->ArgsProduct({{10000, 100000, 1000000}, {0}, {0}})
+    ->Args({1000000, 0, 1})
+    ->Args({1000000, 1, 1})
+    ->ArgNames({"records", "plain", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
