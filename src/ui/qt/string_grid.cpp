@@ -186,7 +186,8 @@ bool TStringGrid::RowTop(std::int32_t row, int& y) const {
 
 QRect TStringGrid::CellRect(int column, std::int32_t row) const {
     int x = 0, y = 0;
-    if (!ColumnLeft(column, x) || !RowTop(row, y)) return {};
+    // The row first: filling a table tests a million rows that are not shown.
+    if (!RowTop(row, y) || !ColumnLeft(column, x)) return {};
     return QRect(x, y, colWidth_, rowHeight_);
 }
 
