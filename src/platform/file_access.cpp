@@ -283,6 +283,10 @@ void TFileHandle::Sync() {
     if (::fsync(descriptor_) != 0) FailErrno(errno, path_);
 }
 
+void TFileHandle::StartWriteBack() noexcept {
+    if (descriptor_ >= 0 && kind_ == TFileKind::Regular) (void)::sync_file_range(descriptor_, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 void TFileHandle::Close() {
     if (descriptor_ < 0) return;
     const int fd = std::exchange(descriptor_, -1);

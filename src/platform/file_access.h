@@ -90,6 +90,11 @@ public:
     // Forces the written data to the disk.
     void Sync();
 
+    // Starts writing the data written so far to the disk and returns at
+    // once, so that a later Sync has less to wait for; a hint that reports
+    // nothing.
+    void StartWriteBack() noexcept;
+
     // Closes the file (a borrowed descriptor stays open); fails with
     // EInOutError when the system reports an error of the close.
     void Close();

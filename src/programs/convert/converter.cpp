@@ -310,6 +310,8 @@ void WriteRecordsOnThreads(TFileHandle& file, const TDataSet& set, int threads) 
             for (std::size_t p = started; p < chunks.size(); ++p) form(p);
         }
         for (const TChunk& chunk : chunks) file.Write(chunk.Text.get(), chunk.Size);
+        // The disk takes these lines while the next ones are formed.
+        file.StartWriteBack();
     }
 }
 
