@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/error_capture.h"
 #include "file_test_support.h"
 #include "files/input_reader.h"
 #include "platform/errors.h"
@@ -38,16 +39,7 @@ ReadResult ReadText(const std::string& text) {
     return r;
 }
 
-template <class Operation>
-EInOutError InOutErrorOf(Operation operation) {
-    try {
-        operation();
-    } catch (const EInOutError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no EInOutError was raised";
-    return EInOutError(0);
-}
+using testing::InOutErrorOf;
 
 class ReaderTest : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/error_capture.h"
 #include "file_test_support.h"
 #include "files/output_writer.h"
 #include "platform/decimal_separator.h"
@@ -48,16 +49,7 @@ TDataSet NumberedSet(int n) {
     return SetOf(records);
 }
 
-template <class Operation>
-EInOutError InOutErrorOf(Operation operation) {
-    try {
-        operation();
-    } catch (const EInOutError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no EInOutError was raised";
-    return EInOutError(0);
-}
+using testing::InOutErrorOf;
 
 class WriterTest : public ::testing::Test {
 protected:

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "support/error_capture.h"
 #include "faultdata/fault_data.h"
 #include "files/input_reader.h"
 #include "files/output_writer.h"
@@ -33,16 +34,7 @@ using namespace robustness;
 const std::string kConverter = PELVARO_CONVERT_PATH;
 const std::string kThreeRecords = "10 20 30\r\n40 50 60\r\n70 80 90\r\n";
 
-template <class Operation>
-EInOutError InOutErrorOf(Operation operation) {
-    try {
-        operation();
-    } catch (const EInOutError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no EInOutError was raised";
-    return EInOutError(0);
-}
+using testing::InOutErrorOf;
 
 // n records whose lines are 28 bytes each, all different.
 TDataSet NumberedSet(int n) {
