@@ -30,30 +30,9 @@ void ClearFloatingPointErrors();
 // were last cleared, and clears them.
 [[noreturn]] void RaiseFloatingPointError();
 
-// The sticky flags are tested, not trapped: an operation computes its results
-// with RoundToSingle and then calls CheckFloatingPointErrors(result) once, before
-// anything is stored where a caller sees it. `after` makes the compiler finish
-// the arithmetic that leads to it before the test.
-template <class T>
-inline void CheckFloatingPointErrors(const T& after) {
-    asm volatile("" : : "m"(after) : "memory");
-    std::uint16_t x87Status;
-    std::uint32_t sseStatus;
-    asm volatile("fnstsw %0" : "=am"(x87Status));
-    asm volatile("stmxcsr %0" : "=m"(sseStatus));
-    // Invalid operation (bit 0), division by zero (2), overflow (3): the same
-    // bits in both status registers.
-    if (((x87Status | sseStatus) & 0x0D) != 0) RaiseFloatingPointError();
-}
-inline void CheckFloatingPointErrors() {
-    const int none = 0;
-    CheckFloatingPointErrors(none);
-}
-
 // True when an error flag is raised (left as it is); for a caller that tests
-// several steps at once and takes them again one by one when it is. As with
-// CheckFloatingPointErrors, the arithmetic that leads to `after` is finished
-// before the test.
+// several steps at once and takes them again one by one when it is. `after`
+// makes the compiler finish the arithmetic that leads to it before the test.
 template <class T>
 inline bool FloatingPointErrorRaised(const T& after) {
     asm volatile("" : : "m"(after) : "memory");
@@ -61,7 +40,21 @@ inline bool FloatingPointErrorRaised(const T& after) {
     std::uint32_t sseStatus;
     asm volatile("fnstsw %0" : "=am"(x87Status));
     asm volatile("stmxcsr %0" : "=m"(sseStatus));
+    // Invalid operation (bit 0), division by zero (2), overflow (3): the same
+    // bits in both status registers.
     return ((x87Status | sseStatus) & 0x0D) != 0;
+}
+
+// The sticky flags are tested, not trapped: an operation computes its results
+// with RoundToSingle and then calls CheckFloatingPointErrors(result) once, before
+// anything is stored where a caller sees it.
+template <class T>
+inline void CheckFloatingPointErrors(const T& after) {
+    if (FloatingPointErrorRaised(after)) RaiseFloatingPointError();
+}
+inline void CheckFloatingPointErrors() {
+    const int none = 0;
+    CheckFloatingPointErrors(none);
 }
 
 // The rounding of a store to single precision, not yet checked.
