@@ -1,0 +1,56 @@
+// The texts the converter writes.
+#include "output_text.h"
+
+#include <algorithm>
+#include <memory>
+#include <system_error>
+#include <thread>
+
+#include "faultdata/number_text.h"
+#include "files/output_writer.h"
+
+namespace pelvaro::convert {
+
+namespace {
+
+// Records per chunk of output lines formed by one thread: about 1 MB of text.
+constexpr std::int32_t kRecordsPerChunk = 32768;
+
+}  // namespace
+
+void WriteRecordsOnThreads(TFileHandle& file, const TDataSet& set, int threads) {
+    const std::int32_t count = set.DataCount;
+    const int parts = std::min(threads, static_cast<int>(count / kRecordsPerChunk) + 1);
+    struct TChunk {
+        std::unique_ptr<char[]> Text{new char[static_cast<std::size_t>(kRecordsPerChunk) * kMaxRecordLine]};
+        std::size_t Size = 0;
+    };
+    std::vector<TChunk> chunks(static_cast<std::size_t>(parts));
+    for (std::int64_t first = 1; first <= count; first += std::int64_t{kRecordsPerChunk} * parts) {
+        auto form = [&](std::size_t p) {
+            TChunk& chunk = chunks[p];
+            chunk.Size = 0;
+            const std::int64_t from = first + std::int64_t{kRecordsPerChunk} * static_cast<std::int64_t>(p);
+            const std::int64_t to = std::min<std::int64_t>(from + kRecordsPerChunk - 1, count);
+            for (std::int64_t i = from; i <= to; ++i)
+                chunk.Size += FormatRecordLine(set.Data[static_cast<std::size_t>(i)], chunk.Text.get() + chunk.Size);
+        };
+        {
+            std::vector<std::jthread> helpers;
+            helpers.reserve(chunks.size());
+            std::size_t started = 1;
+            try {
+                for (; started < chunks.size(); ++started) helpers.emplace_back(form, started);
+            } catch (const std::system_error&) {
+                // No thread to be had: this thread forms the remaining chunks.
+            }
+            form(0);
+            for (std::size_t p = started; p < chunks.size(); ++p) form(p);
+        }
+        for (const TChunk& chunk : chunks) file.Write(chunk.Text.get(), chunk.Size);
+        // The disk takes these lines while the next ones are formed.
+        file.StartWriteBack();
+    }
+}
+
+}  // namespace pelvaro::convert

@@ -1,0 +1,20 @@
+// The converter's run of the core: the counting and value passes as the
+// desktop's Open runs them, then the three passes, on several threads with the
+// outcome of one.
+#pragma once
+
+#include "converter.h"
+#include "faultdata/fault_data.h"
+#include "options.h"
+
+namespace pelvaro::convert {
+
+// Reads the input named by the options into set (counting pass, then value
+// pass). Errors are thrown as the core throws them.
+void LoadInput(const TOptions& options, const TConverterStreams& streams, int threads, TDataSet& set);
+
+// The three passes over the data set on up to `threads` threads; messages and
+// the first failure come out as one thread gives them.
+void RunPasses(TDataSet& set, TGridCells& grid, int threads);
+
+}  // namespace pelvaro::convert
