@@ -11,7 +11,7 @@ namespace {
 class TCsvWriter final : public TRecordWriter {
 public:
     using TRecordWriter::TRecordWriter;
-    void Begin(TTextBuffer& out) const override {
+    void Begin(std::int32_t, TTextBuffer& out) const override {
         out.Append("record,plane,strike,dip,rake,faz,fpl,saz,spl,sense,"
                    "p_trend,p_plunge,t_trend,t_plunge,b_trend,b_plunge,regime\n");
     }

@@ -10,7 +10,9 @@ class TKflWriter final : public TRecordWriter {
 public:
     using TRecordWriter::TRecordWriter;
     void Record(const TRecordView& record, TTextBuffer& out) const override {
-        ForEachPlane(record, [&out](bool, const TDat& plane) { out.Commit(FormatRecordLine(plane, out.Room(kMaxRecordLine))); });
+        ForEachPlane(record, [&out](bool, const TDat& plane) {
+            out.Commit(FormatRecordLine(plane, out.Room(kMaxRecordLine)));
+        });
     }
 };
 

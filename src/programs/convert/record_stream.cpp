@@ -112,10 +112,13 @@ void StreamRecords(TFileHandle& file, const TDataSet& set, const TRecordWriter& 
                    bool checkFirst, bool temporary) {
     const bool check = checkFirst && writer.NeedsMechanism();
     if (check) Sweep(set, writer, threads, nullptr, true, temporary);
-    TTextBuffer header;
-    writer.Begin(header);
-    if (header.Size() > 0) file.Write(header.Data(), header.Size());
+    TTextBuffer text;
+    writer.Begin(set.DataCount, text);
+    if (text.Size() > 0) file.Write(text.Data(), text.Size());
     Sweep(set, writer, threads, &file, !check, temporary);
+    text.Clear();
+    writer.End(text);
+    if (text.Size() > 0) file.Write(text.Data(), text.Size());
 }
 
 }  // namespace pelvaro::convert

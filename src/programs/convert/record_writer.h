@@ -63,11 +63,16 @@ public:
     // Whether the records need the auxiliary plane, the axes and the regime.
     bool NeedsMechanism() const { return planes_ != TPlaneChoice::Given || UsesAxes(); }
 
-    // Text before the first record (a header).
-    virtual void Begin(TTextBuffer& out) const { (void)out; }
+    // Text before the first record (a header), given the number of records.
+    virtual void Begin(std::int32_t records, TTextBuffer& out) const {
+        (void)records;
+        (void)out;
+    }
     // The text of one record: its lines for the chosen planes, given first.
     // Called on several threads at once, each with its own buffer.
     virtual void Record(const TRecordView& record, TTextBuffer& out) const = 0;
+    // Text after the last record.
+    virtual void End(TTextBuffer& out) const { (void)out; }
 
 protected:
     // Whether the format writes the axes or the regime, which need the
