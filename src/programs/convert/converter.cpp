@@ -11,11 +11,13 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "faultdata/fault_data.h"
 #include "options.h"
 #include "output_target.h"
 #include "output_text.h"
+#include "files/input_reader.h"
 #include "files/output_writer.h"
 #include "pipeline.h"
 #include "platform/decimal_separator.h"
@@ -41,11 +43,25 @@ std::string ReasonText(int code) {
     case 80: return "the file exists";
     case io_codes::NoUsableTarget: return "not a file, a character device or a pipe";
     case io_codes::NotEnoughSpace: return "not enough space on the disk";
+    case kPipeWithoutReader: return "a named pipe that no program is reading, so nothing can be written to it";
     case io_codes::InvalidName: return "invalid file name";
     default:
         if (code > 1000) return std::strerror(code - 1000);
         return "input/output error";
     }
+}
+
+// True when the token is a number that only its size makes invalid: read
+// alone by the value pass, it fails with the overflow exactly then.
+bool IsTooLargeForSingle(const std::string& token) {
+    std::vector<TDat> data(2);
+    try {
+        ReadRecordsFromText(token, kProgram, 1, data);
+    } catch (const EOverflow&) {
+        return true;
+    } catch (const EPelvaroError&) {
+    }
+    return false;
 }
 
 const char* MathErrorText(const EMathError& e) {
@@ -111,10 +127,10 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
             const std::string text = table.Text();
             WriteOutput(options, streams, [&](TFileHandle& file, bool) { file.Write(text.data(), text.size()); });
         } else {
-            WriteOutput(options, streams, [&](TFileHandle& file, bool temporary) {
-                if (temporary && tuning.Threads >= 2) {
+            WriteOutput(options, streams, [&](TFileHandle& file, bool regularFile) {
+                if (regularFile && tuning.Threads >= 2) {
                     WriteRecordsOnThreads(file, set, tuning.Threads);
-                } else if (temporary) {
+                } else if (regularFile) {
                     WriteRecords(file, set, tuning.TemporaryBlock);
                 } else {
                     WriteRecords(file, set);
@@ -125,7 +141,10 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
     } catch (const EInOutError& e) {
         errors << kProgram << ": ";
         if (stage == TStage::Reading && e.ErrorCode() == io_codes::InvalidNumber) {
-            errors << inputName << ':' << e.Line() << ": invalid number '" << e.Token() << "'\n";
+            errors << inputName << ':' << e.Line() << ": "
+                   << (IsTooLargeForSingle(e.Token()) ? "number '" + e.Token() + "' is too large for single precision"
+                                                      : "invalid number '" + e.Token() + "'")
+                   << '\n';
         } else {
             errors << (stage == TStage::Writing ? "cannot write '" + outputName + "'" : "cannot read '" + inputName + "'")
                    << ": " << ReasonText(e.ErrorCode()) << " (error " << e.ErrorCode() << ")\n";
