@@ -69,7 +69,11 @@ INSTANTIATE_TEST_SUITE_P(Modes, SharingTest,
                          ::testing::Values(SharingCase{Side::Reader, Side::Reader, 0},
                                            SharingCase{Side::Reader, Side::Writer, 32},
                                            SharingCase{Side::Writer, Side::Reader, 32},
-                                           SharingCase{Side::Writer, Side::Writer, 32}));
+                                           SharingCase{Side::Writer, Side::Writer, 32}),
+                         [](const auto& info) {
+                             auto name = [](Side side) { return side == Side::Reader ? "Reader" : "Writer"; };
+                             return std::string(name(info.param.first)) + "Then" + name(info.param.second);
+                         });
 
 TEST(FileAccess, KindsOfTarget) {
     TempDir dir;
