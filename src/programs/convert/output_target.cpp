@@ -49,9 +49,10 @@ void CreateInPlace(const std::string& path, const TProducer& produce) {
 // renamed over it at the end, so that a failure leaves it unchanged. The
 // target is held locked as a writer would hold it meanwhile, so the sharing
 // rules and the read-only rule apply as to the desktop's Save. It is written
-// in place instead where a replacement would change what the file is: when
-// it has further names (hard links), when its owner or group cannot be kept,
-// and when its folder may not be written.
+// in place instead where a replacement would change what the file is (it
+// has further names, hard links, or an owner or group that cannot be kept)
+// or cannot be made (its folder may not be written); the conversion is
+// complete by then, so only a failed write can leave it partly written.
 void ReplaceFile(const TOutputTarget& target, const TProducer& produce) {
     TFileHandle existing = TFileHandle::LockForReplacing(target.Path);
     if (existing.IsOpen() && target.Links > 1) return WriteInPlace(existing, produce);
