@@ -193,7 +193,9 @@ TEST_F(ConverterOutputTest, ReplacementKeepsModeOwnerAndGroup) {
     const std::string out = testing::WriteFile(dir / "faults.kfl", std::string(500, 'x'));
     ::chmod(out.c_str(), 0640);
     const bool root = ::geteuid() == 0;
-    if (root) ASSERT_EQ(::chown(out.c_str(), testing::kNobody, testing::kNobody), 0);
+    if (root) {
+        ASSERT_EQ(::chown(out.c_str(), testing::kNobody, testing::kNobody), 0);
+    }
     const struct stat before = StatOf(out);
     EXPECT_EQ(RunConverter({input, "-o", out}).status, 0);
     EXPECT_EQ(testing::ReadFile(out), expected);
@@ -273,7 +275,9 @@ TEST_P(ConverterLinkTest, WritesTheFileTheLinkLeadsTo) {
         EXPECT_TRUE(S_ISLNK(st.st_mode)) << name;
     }
     for (const char* file : {"real.kfl", "sub/real.kfl"}) {
-        if (c.written != file) EXPECT_EQ(testing::ReadFile(dir / file), "old") << file;
+        if (c.written != file) {
+            EXPECT_EQ(testing::ReadFile(dir / file), "old") << file;
+        }
     }
     EXPECT_EQ(testing::EntriesIn(dir.Path()) + testing::EntriesIn(dir / "sub"),
               5 + c.links.size() + (created ? 1 : 0))

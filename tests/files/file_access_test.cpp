@@ -214,7 +214,9 @@ TEST(FileReplace, ReplacementTakesOverModeOwnerAndGroup) {
     TempDir dir;
     const std::string original = testing::WriteFile(dir / "original", "old");
     const bool root = ::geteuid() == 0;
-    if (root) ASSERT_EQ(::chown(original.c_str(), testing::kNobody, testing::kNobody), 0);
+    if (root) {
+        ASSERT_EQ(::chown(original.c_str(), testing::kNobody, testing::kNobody), 0);
+    }
     // Set-group-ID as well, which a change of owner would clear.
     ::chmod(original.c_str(), 02750);
     TFileHandle held = TFileHandle::LockForReplacing(original);
