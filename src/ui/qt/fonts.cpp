@@ -45,8 +45,12 @@ QFont MainWindowFont() {
     // every hinting setting of the desktop, so what is measured here is what
     // the table draws.
     font.setHintingPreference(QFont::PreferVerticalHinting);
+    return FittedToCells(font);
+}
+
+QFont FittedToCells(QFont font) {
     const qreal room = kCellWidth - 2 * kCellTextMargin;
-    for (int pixels = 12; pixels > 6 && WidestCellText(font) > room;) font.setPixelSize(--pixels);
+    for (int pixels = font.pixelSize(); pixels > 6 && WidestCellText(font) > room;) font.setPixelSize(--pixels);
     return font;
 }
 

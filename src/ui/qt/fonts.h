@@ -25,6 +25,9 @@ inline constexpr const char* kCellCharacters = "0123456789-.,EINFASRD";
 // The main window and its table: 12 pixels, regular, smaller only where the
 // family would not fit the texts.
 QFont MainWindowFont();
+// The font at the largest pixel size, up to its own, at which every table
+// text fits its cell.
+QFont FittedToCells(QFont font);
 // The widest text of kCellTextLength characters that font can draw of
 // kCellCharacters, or a header, whichever is wider (in pixels).
 qreal WidestCellText(const QFont& font);

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "qt/busy_cursor.h"
+#include "qt/frame_centring.h"
 
 namespace pelvaro::qt {
 
@@ -103,17 +104,15 @@ TMessageBox::TMessageBox(TKind kind, const QString& caption, const QString& text
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     outer->addWidget(ok_, 0, Qt::AlignHCenter);
     // Esc reaches QDialog::reject, which closes the box like OK.
+    centring_ = new TFrameCentring(this);
 }
 
 const QString& TMessageBox::Text() const { return text_->Text(); }
 
 void TMessageBox::showEvent(QShowEvent* event) {
+    // Centred by its outer frame, also once the window manager has framed it.
+    if (!event->spontaneous()) centring_->Centre();
     QDialog::showEvent(event);
-    if (const QScreen* screen = ScreenOf(this)) {
-        const QRect area = screen->geometry();
-        const QSize outerSize = frameGeometry().size();
-        move(area.center() - QPoint(outerSize.width() / 2, outerSize.height() / 2));
-    }
     ok_->setFocus();
 }
 

@@ -32,6 +32,8 @@ private:
     QSize size_;
 };
 
+class TFrameCentring;
+
 class TMessageBox : public QDialog {
     Q_OBJECT
 public:
@@ -49,6 +51,7 @@ private:
     TKind kind_;
     TWrappedText* text_ = nullptr;
     QPushButton* ok_ = nullptr;
+    TFrameCentring* centring_ = nullptr;
 };
 
 // The application title: the caption of both boxes.
