@@ -36,7 +36,8 @@ TFrameCentring::TFrameCentring(QWidget* window) : QObject(window), window_(windo
 QSize TFrameCentring::FrameSize() const {
     const QWindow* handle = window_->windowHandle();
     QMargins frame = handle != nullptr ? handle->frameMargins() : QMargins();
-    if (frame.isNull() && !window_->isVisible()) frame = EstimatedFrame(window_);
+    // Until the window manager has framed the window, its frame is estimated.
+    if (frame.isNull()) frame = EstimatedFrame(window_);
     return window_->size().grownBy(frame);
 }
 

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -107,11 +108,19 @@ TMessageBox::TMessageBox(TKind kind, const QString& caption, const QString& text
     centring_ = new TFrameCentring(this);
 }
 
+void TMessageBox::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        // Laid out and centred by its outer frame before the window system
+        // shows it, and again once the window manager has framed it.
+        layout()->activate();
+        centring_->Centre();
+    }
+    QDialog::setVisible(visible);
+}
+
 const QString& TMessageBox::Text() const { return text_->Text(); }
 
 void TMessageBox::showEvent(QShowEvent* event) {
-    // Centred by its outer frame, also once the window manager has framed it.
-    if (!event->spontaneous()) centring_->Centre();
     QDialog::showEvent(event);
     ok_->setFocus();
 }

@@ -43,6 +43,7 @@ public:
     const QString& Text() const;
     TKind Kind() const { return kind_; }
     QPushButton* OkButton() const { return ok_; }
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
