@@ -7,7 +7,7 @@
 # of each step land in the output folder; look at them. A manual check, not
 # part of CTest.
 #   bash tests/ui/xvfb_session.sh [BUILD_DIR] [OUT_DIR]     # from the project root
-# Needs Xvfb, openbox, xdotool, x11-utils, wmctrl, xclip and imagemagick
+# Needs Xvfb, openbox, xdotool, x11-utils, xclip and imagemagick
 # (scripts/install-deps.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
