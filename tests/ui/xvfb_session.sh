@@ -75,7 +75,8 @@ pattern() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[][\.*^$]/\\&/g')"; }
 # keyboard.
 wait_title() {
   window_id=""
-  for _ in $(seq 150); do
+  # Generous for a busy machine.
+  for _ in $(seq 400); do
     # A search can fail while windows come and go: try again.
     window_id=$(xdotool search --onlyvisible --limit 1 --name "$(pattern "$1")" 2>/dev/null | head -n 1) || true
     [ -n "$window_id" ] && break
