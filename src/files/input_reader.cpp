@@ -24,7 +24,6 @@
 
 #include "platform/errors.h"
 #include "platform/extended.h"
-#include "platform/fast_paths.h"
 #include "platform/file_access.h"
 
 namespace pelvaro {
@@ -155,8 +154,8 @@ public:
 
 class TFileSource final : public TByteSource {
 public:
-    explicit TFileSource(TFileHandle& file)
-        : file_(file), size_(fastPaths.BlockScanner ? kBlockSize : kPlainBlockSize), buffer_(new char[size_]) {}
+    TFileSource(TFileHandle& file, TRoutes routes)
+        : file_(file), size_(routes.BlockScanner ? kBlockSize : kPlainBlockSize), buffer_(new char[size_]) {}
     std::string_view NextBlock(int& errorCode) override {
         const TReadResult r = file_.Read(buffer_.get(), size_);
         errorCode = r.ErrorCode;
@@ -185,8 +184,8 @@ private:
 // the pending error of the current input record.
 class TRecordScanner {
 public:
-    TRecordScanner(TByteSource& source, const std::string& sourceName)
-        : source_(source), sourceName_(sourceName), fast_(fastPaths.BlockScanner) {}
+    TRecordScanner(TByteSource& source, const std::string& sourceName, TRoutes routes)
+        : source_(source), sourceName_(sourceName), fast_(routes.BlockScanner) {}
 
     // Reads one number: 0 at the end of data; an invalid token notes error
     // 106 and gives 0. With tooLargeIsInvalid, a value that cannot be stored
@@ -366,9 +365,9 @@ private:
     std::string pendingToken_;
 };
 
-std::int32_t CountPass(TByteSource& source, const std::string& sourceName) {
+std::int32_t CountPass(TByteSource& source, const std::string& sourceName, TRoutes routes) {
     ClearFloatingPointErrors();
-    TRecordScanner scanner(source, sourceName);
+    TRecordScanner scanner(source, sourceName, routes);
     std::int32_t count = 0;
     while (!scanner.AtEndOfData()) {
         for (int k = 0; k < 3; ++k) scanner.ReadNumber(true);
@@ -414,43 +413,44 @@ void ReadRecordValues(TRecordScanner& scanner, TDat& d, bool testOnce) {
     scanner.RaisePending();
 }
 
-void ValuePass(TByteSource& source, const std::string& sourceName, std::int32_t count, std::vector<TDat>& data) {
+void ValuePass(TByteSource& source, const std::string& sourceName, std::int32_t count, std::vector<TDat>& data,
+               TRoutes routes) {
     if (count > 0 && data.size() <= static_cast<std::size_t>(count)) {
         throw std::invalid_argument("ReadRecords: the data set holds fewer records than the count");
     }
     // Each stored value is checked by its rounding to single; start clean.
     ClearFloatingPointErrors();
-    TRecordScanner scanner(source, sourceName);
-    const bool testOnce = fastPaths.BlockScanner;
-    for (std::int32_t i = 1; i <= count; ++i) ReadRecordValues(scanner, data[static_cast<std::size_t>(i)], testOnce);
+    TRecordScanner scanner(source, sourceName, routes);
+    for (std::int32_t i = 1; i <= count; ++i)
+        ReadRecordValues(scanner, data[static_cast<std::size_t>(i)], routes.BlockScanner);
 }
 
 }  // namespace
 
-std::int32_t CountRecords(const std::string& fileName) {
+std::int32_t CountRecords(const std::string& fileName, TRoutes routes) {
     TFileHandle file = TFileHandle::OpenForReading(fileName);
-    TFileSource source(file);
-    const std::int32_t count = CountPass(source, fileName);
+    TFileSource source(file, routes);
+    const std::int32_t count = CountPass(source, fileName, routes);
     file.Close();
     return count;
 }
 
-void ReadRecords(const std::string& fileName, std::int32_t count, std::vector<TDat>& data) {
+void ReadRecords(const std::string& fileName, std::int32_t count, std::vector<TDat>& data, TRoutes routes) {
     TFileHandle file = TFileHandle::OpenForReading(fileName);
-    TFileSource source(file);
-    ValuePass(source, fileName, count, data);
+    TFileSource source(file, routes);
+    ValuePass(source, fileName, count, data, routes);
     file.Close();
 }
 
-std::int32_t CountRecordsInText(std::string_view text, const std::string& sourceName) {
+std::int32_t CountRecordsInText(std::string_view text, const std::string& sourceName, TRoutes routes) {
     TTextSource source(text);
-    return CountPass(source, sourceName);
+    return CountPass(source, sourceName, routes);
 }
 
 void ReadRecordsFromText(std::string_view text, const std::string& sourceName, std::int32_t count,
-                         std::vector<TDat>& data) {
+                         std::vector<TDat>& data, TRoutes routes) {
     TTextSource source(text);
-    ValuePass(source, sourceName, count, data);
+    ValuePass(source, sourceName, count, data, routes);
 }
 
 namespace {
@@ -468,7 +468,7 @@ public:
     // The offset just after the first LF at or after offset; npos when there
     // is none close by.
     virtual std::size_t LineStartAfter(std::size_t offset) = 0;
-    virtual std::unique_ptr<TByteSource> From(std::size_t offset) = 0;
+    virtual std::unique_ptr<TByteSource> From(std::size_t offset, TRoutes routes) = 0;
     // True once any read has failed.
     virtual bool ReadFailed() const = 0;
 };
@@ -481,7 +481,7 @@ public:
         const std::size_t lineEnd = text_.find('\n', offset);
         return lineEnd == std::string_view::npos ? lineEnd : lineEnd + 1;
     }
-    std::unique_ptr<TByteSource> From(std::size_t offset) override {
+    std::unique_ptr<TByteSource> From(std::size_t offset, TRoutes) override {
         return std::make_unique<TTextSource>(text_.substr(offset));
     }
     bool ReadFailed() const override { return false; }
@@ -508,16 +508,16 @@ public:
         }
         return std::string_view::npos;
     }
-    std::unique_ptr<TByteSource> From(std::size_t offset) override {
-        return std::make_unique<TRangeSource>(*this, offset);
+    std::unique_ptr<TByteSource> From(std::size_t offset, TRoutes routes) override {
+        return std::make_unique<TRangeSource>(*this, offset, routes);
     }
     bool ReadFailed() const override { return failed_; }
 
 private:
     class TRangeSource final : public TByteSource {
     public:
-        TRangeSource(TFileRuns& runs, std::size_t offset)
-            : runs_(runs), offset_(offset), size_(fastPaths.BlockScanner ? kBlockSize : kPlainBlockSize),
+        TRangeSource(TFileRuns& runs, std::size_t offset, TRoutes routes)
+            : runs_(runs), offset_(offset), size_(routes.BlockScanner ? kBlockSize : kPlainBlockSize),
               buffer_(new char[size_]) {}
         std::string_view NextBlock(int& errorCode) override {
             const TReadResult r = runs_.file_.ReadAt(buffer_.get(), size_, offset_);
@@ -568,13 +568,14 @@ void RunParts(std::size_t parts, const Work& work) {
     for (std::size_t p = started; p < parts; ++p) work(p);
 }
 
-std::int32_t CountOnOneThread(TRunSource& source, const std::string& sourceName, TRecordRuns& runs) {
+std::int32_t CountOnOneThread(TRunSource& source, const std::string& sourceName, TRecordRuns& runs, TRoutes routes) {
     runs.Start = {0};
     runs.FirstRecord = {1};
-    return CountPass(*source.From(0), sourceName);
+    return CountPass(*source.From(0, routes), sourceName, routes);
 }
 
-std::int32_t CountInRuns(TRunSource& source, const std::string& sourceName, int threads, TRecordRuns& runs) {
+std::int32_t CountInRuns(TRunSource& source, const std::string& sourceName, int threads, TRecordRuns& runs,
+                         TRoutes routes) {
     runs = TRecordRuns{};
     // Candidate starts of the runs: a line start at or after each equal share.
     std::vector<std::size_t> starts{0};
@@ -585,7 +586,7 @@ std::int32_t CountInRuns(TRunSource& source, const std::string& sourceName, int 
         if (start == std::string_view::npos || start >= size) break;
         if (start > starts.back()) starts.push_back(start);
     }
-    if (starts.size() < 2 || source.ReadFailed()) return CountOnOneThread(source, sourceName, runs);
+    if (starts.size() < 2 || source.ReadFailed()) return CountOnOneThread(source, sourceName, runs, routes);
 
     // Each run counts from its start, assuming that an input record begins
     // there, up to the start of the next run. The assumption holds when the
@@ -604,8 +605,8 @@ std::int32_t CountInRuns(TRunSource& source, const std::string& sourceName, int 
             InitFloatingPoint();
             const bool last = p + 1 == starts.size();
             const std::size_t limit = last ? 0 : starts[p + 1] - starts[p];
-            const std::unique_ptr<TByteSource> bytes = source.From(starts[p]);
-            TRecordScanner scanner(*bytes, sourceName);
+            const std::unique_ptr<TByteSource> bytes = source.From(starts[p], routes);
+            TRecordScanner scanner(*bytes, sourceName, routes);
             for (;;) {
                 if (!last && scanner.Consumed() >= limit && !scanner.DataEnded()) {
                     run.Straddles = scanner.Consumed() > limit;
@@ -628,7 +629,7 @@ std::int32_t CountInRuns(TRunSource& source, const std::string& sourceName, int 
     });
     ClearFloatingPointErrors();
     // A failed read is met where one pass meets it.
-    if (source.ReadFailed()) return CountOnOneThread(source, sourceName, runs);
+    if (source.ReadFailed()) return CountOnOneThread(source, sourceName, runs, routes);
 
     long long total = 0;
     long long lineEnds = 0;
@@ -649,15 +650,15 @@ std::int32_t CountInRuns(TRunSource& source, const std::string& sourceName, int 
         if (run.Straddles) break;
     }
     // The runs do not fit together.
-    return CountOnOneThread(source, sourceName, runs);
+    return CountOnOneThread(source, sourceName, runs, routes);
 }
 
 void ReadInRuns(TRunSource& source, const std::string& sourceName, std::int32_t count, std::vector<TDat>& data,
-                const TRecordRuns& runs) {
+                const TRecordRuns& runs, TRoutes routes) {
     std::size_t parts = 0;
     while (parts < runs.Start.size() && runs.FirstRecord[parts] <= count) ++parts;
     if (parts < 2) {
-        ValuePass(*source.From(0), sourceName, count, data);
+        ValuePass(*source.From(0, routes), sourceName, count, data, routes);
         return;
     }
     if (data.size() <= static_cast<std::size_t>(count)) {
@@ -668,11 +669,10 @@ void ReadInRuns(TRunSource& source, const std::string& sourceName, std::int32_t 
         try {
             InitFloatingPoint();
             const std::int32_t last = p + 1 < parts ? runs.FirstRecord[p + 1] - 1 : count;
-            const std::unique_ptr<TByteSource> bytes = source.From(runs.Start[p]);
-            TRecordScanner scanner(*bytes, sourceName);
-            const bool testOnce = fastPaths.BlockScanner;
+            const std::unique_ptr<TByteSource> bytes = source.From(runs.Start[p], routes);
+            TRecordScanner scanner(*bytes, sourceName, routes);
             for (std::int32_t i = runs.FirstRecord[p]; i <= last; ++i)
-                ReadRecordValues(scanner, data[static_cast<std::size_t>(i)], testOnce);
+                ReadRecordValues(scanner, data[static_cast<std::size_t>(i)], routes.BlockScanner);
         } catch (...) {
             failures[p] = std::current_exception();
         }
@@ -683,7 +683,7 @@ void ReadInRuns(TRunSource& source, const std::string& sourceName, std::int32_t 
     // pass runs again on one thread and fails where one pass fails.
     for (const std::exception_ptr& failure : failures) {
         if (failure) {
-            ValuePass(*source.From(0), sourceName, count, data);
+            ValuePass(*source.From(0, routes), sourceName, count, data, routes);
             return;
         }
     }
@@ -692,26 +692,27 @@ void ReadInRuns(TRunSource& source, const std::string& sourceName, std::int32_t 
 }  // namespace
 
 std::int32_t CountRecordsInText(std::string_view text, const std::string& sourceName, int threads,
-                                TRecordRuns& runs) {
+                                TRecordRuns& runs, TRoutes routes) {
     TTextRuns source(text);
-    return CountInRuns(source, sourceName, threads, runs);
+    return CountInRuns(source, sourceName, threads, runs, routes);
 }
 
 void ReadRecordsFromText(std::string_view text, const std::string& sourceName, std::int32_t count,
-                         std::vector<TDat>& data, const TRecordRuns& runs) {
+                         std::vector<TDat>& data, const TRecordRuns& runs, TRoutes routes) {
     TTextRuns source(text);
-    ReadInRuns(source, sourceName, count, data, runs);
+    ReadInRuns(source, sourceName, count, data, runs, routes);
 }
 
-std::int32_t CountRecordsInFile(const TFileHandle& file, std::size_t size, int threads, TRecordRuns& runs) {
+std::int32_t CountRecordsInFile(const TFileHandle& file, std::size_t size, int threads, TRecordRuns& runs,
+                                TRoutes routes) {
     TFileRuns source(file, size);
-    return CountInRuns(source, file.Path(), threads, runs);
+    return CountInRuns(source, file.Path(), threads, runs, routes);
 }
 
 void ReadRecordsFromFile(const TFileHandle& file, std::size_t size, std::int32_t count, std::vector<TDat>& data,
-                         const TRecordRuns& runs) {
+                         const TRecordRuns& runs, TRoutes routes) {
     TFileRuns source(file, size);
-    ReadInRuns(source, file.Path(), count, data, runs);
+    ReadInRuns(source, file.Path(), count, data, runs, routes);
 }
 
 }  // namespace pelvaro

@@ -172,7 +172,7 @@ int ReadWhole(TFileHandle& file, std::string& text) {
 // held against writers while both passes read it at offsets, each pass split
 // into runs of records. Standard input, a pipe or a device is read once into
 // memory, since a second read would find nothing.
-void LoadInput(const TOptions& options, const TConverterStreams& streams, int threads, TDataSet& set) {
+void LoadInput(const TOptions& options, const TConverterStreams& streams, int threads, TRoutes routes, TDataSet& set) {
     const std::string& path = options.Input;
     struct stat st {};
     const bool readByName = path != "-" && (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
@@ -182,18 +182,18 @@ void LoadInput(const TOptions& options, const TConverterStreams& streams, int th
             if (file.Kind() == TFileKind::Regular) {
                 const std::size_t size = static_cast<std::size_t>(st.st_size);
                 TRecordRuns runs;
-                const std::int32_t count = CountRecordsInFile(file, size, threads, runs);
+                const std::int32_t count = CountRecordsInFile(file, size, threads, runs, routes);
                 ResizeData(set, count);
                 set.DataCount = count;
-                ReadRecordsFromFile(file, size, count, set.Data, runs);
+                ReadRecordsFromFile(file, size, count, set.Data, runs, routes);
                 file.Close();
                 return;
             }
         }
-        const std::int32_t count = CountRecords(path);
+        const std::int32_t count = CountRecords(path, routes);
         ResizeData(set, count);
         set.DataCount = count;
-        ReadRecords(path, count, set.Data);
+        ReadRecords(path, count, set.Data, routes);
         return;
     }
     std::string name = path == "-" ? std::string(kStandardInput) : path;
@@ -202,10 +202,10 @@ void LoadInput(const TOptions& options, const TConverterStreams& streams, int th
     if (const int error = ReadWhole(file, text); error != 0) throw EInOutError(error, file.Path());
     file.Close();
     TRecordRuns runs;
-    const std::int32_t count = CountRecordsInText(text, name, threads, runs);
+    const std::int32_t count = CountRecordsInText(text, name, threads, runs, routes);
     ResizeData(set, count);
     set.DataCount = count;
-    ReadRecordsFromText(text, name, count, set.Data, runs);
+    ReadRecordsFromText(text, name, count, set.Data, runs, routes);
 }
 
 // Fewer records than this per thread are not worth a thread.
@@ -218,13 +218,13 @@ constexpr std::int32_t kMinRecordsPerThread = 4096;
 // order (pass by pass, record by record) is the one reported, and the
 // messages of the records before it are shown in record order; nothing after
 // it is shown.
-void RunPasses(TDataSet& set, TGridCells& grid, int threads) {
+void RunPasses(TDataSet& set, TGridCells& grid, int threads, TRoutes routes) {
     const std::int32_t count = set.DataCount;
     const int parts = std::min(threads, static_cast<int>(count / kMinRecordsPerThread));
     if (parts < 2) {
-        ShowInputAngles(set, grid);
-        ComputeFaultPlanes(set, grid);
-        ComputeSlipLines(set, grid);
+        ShowInputAngles(set, grid, routes);
+        ComputeFaultPlanes(set, grid, routes);
+        ComputeSlipLines(set, grid, routes);
         return;
     }
     constexpr int kPasses = 3;
@@ -238,14 +238,14 @@ void RunPasses(TDataSet& set, TGridCells& grid, int threads) {
         work[static_cast<std::size_t>(p)].First = static_cast<std::int32_t>(1 + std::int64_t{count} * p / parts);
         work[static_cast<std::size_t>(p)].Last = static_cast<std::int32_t>(std::int64_t{count} * (p + 1) / parts);
     }
-    auto run = [&set, &grid](TPart& part) {
+    auto run = [&set, &grid, routes](TPart& part) {
         InitFloatingPoint();
         for (int pass = 0; pass < kPasses; ++pass) {
             TMessageCollector collector;
             try {
-                if (pass == 0) ShowInputAngles(set, grid, part.First, part.Last);
-                if (pass == 1) ComputeFaultPlanes(set, grid, part.First, part.Last);
-                if (pass == 2) ComputeSlipLines(set, grid, part.First, part.Last);
+                if (pass == 0) ShowInputAngles(set, grid, part.First, part.Last, routes);
+                if (pass == 1) ComputeFaultPlanes(set, grid, part.First, part.Last, routes);
+                if (pass == 2) ComputeSlipLines(set, grid, part.First, part.Last, routes);
             } catch (...) {
                 part.Failure[pass] = std::current_exception();
             }
@@ -280,7 +280,7 @@ constexpr std::int32_t kRecordsPerChunk = 32768;
 
 // The KFL lines into the temporary file: each thread forms a chunk of lines
 // at a time, and the chunks are written in record order, in large blocks.
-void WriteRecordsOnThreads(TFileHandle& file, const TDataSet& set, int threads) {
+void WriteRecordsOnThreads(TFileHandle& file, const TDataSet& set, int threads, TRoutes routes) {
     const std::int32_t count = set.DataCount;
     const int parts = std::min(threads, static_cast<int>(count / kRecordsPerChunk) + 1);
     struct TChunk {
@@ -295,7 +295,7 @@ void WriteRecordsOnThreads(TFileHandle& file, const TDataSet& set, int threads) 
             const std::int64_t from = first + std::int64_t{kRecordsPerChunk} * static_cast<std::int64_t>(p);
             const std::int64_t to = std::min<std::int64_t>(from + kRecordsPerChunk - 1, count);
             for (std::int64_t i = from; i <= to; ++i)
-                chunk.Size += FormatRecordLine(set.Data[static_cast<std::size_t>(i)], chunk.Text.get() + chunk.Size);
+                chunk.Size += FormatRecordLine(set.Data[static_cast<std::size_t>(i)], chunk.Text.get() + chunk.Size, routes);
         };
         {
             std::vector<std::jthread> helpers;
@@ -464,13 +464,13 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
 
         stage = TStage::Reading;
         TDataSet set;
-        LoadInput(options, streams, tuning.Threads, set);
+        LoadInput(options, streams, tuning.Threads, tuning.Routes, set);
 
         stage = TStage::Converting;
         TTableGrid table(options.Table ? set.DataCount : 0);
         TNoGrid noGrid;
         TGridCells& grid = options.Table ? static_cast<TGridCells&>(table) : noGrid;
-        RunPasses(set, grid, tuning.Threads);
+        RunPasses(set, grid, tuning.Threads, tuning.Routes);
 
         stage = TStage::Writing;
         if (options.Table) {
@@ -479,11 +479,11 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
         } else {
             WriteOutput(options, streams, [&](TFileHandle& file, bool temporary) {
                 if (temporary && tuning.Threads >= 2) {
-                    WriteRecordsOnThreads(file, set, tuning.Threads);
+                    WriteRecordsOnThreads(file, set, tuning.Threads, tuning.Routes);
                 } else if (temporary) {
-                    WriteRecords(file, set, tuning.TemporaryBlock);
+                    WriteRecords(file, set, tuning.TemporaryBlock, tuning.Routes);
                 } else {
-                    WriteRecords(file, set);
+                    WriteRecords(file, set, tuning.Routes);
                 }
             });
         }
