@@ -574,6 +574,22 @@ std::int32_t CountOnOneThread(TRunSource& source, const std::string& sourceName,
     return CountPass(*source.From(0, routes), sourceName, routes);
 }
 
+// What the value pass relies on in runs for count records over size bytes:
+// run 0 begins at byte 0 with record 1; each later run begins further on
+// (at a line start, which the caller's bytes alone can show) and after more
+// records, all within the data; only the last run may begin after the last
+// record (a run of blanks before the end of data). Then the runs take
+// disjoint, consecutive ranges of records, in the order of their bytes.
+bool RunsAreOrdered(const TRecordRuns& runs, std::size_t size, std::int32_t count) {
+    if (runs.Start.empty() || runs.Start.size() != runs.FirstRecord.size()) return false;
+    if (runs.Start[0] != 0 || runs.FirstRecord[0] != 1) return false;
+    for (std::size_t k = 1; k < runs.Start.size(); ++k) {
+        if (runs.Start[k] <= runs.Start[k - 1] || runs.Start[k] >= size) return false;
+        if (runs.FirstRecord[k] <= runs.FirstRecord[k - 1]) return false;
+    }
+    return runs.FirstRecord.back() <= std::int64_t{count} + 1;
+}
+
 std::int32_t CountInRuns(TRunSource& source, const std::string& sourceName, int threads, TRecordRuns& runs,
                          TRoutes routes) {
     runs = TRecordRuns{};
@@ -589,13 +605,15 @@ std::int32_t CountInRuns(TRunSource& source, const std::string& sourceName, int 
     if (starts.size() < 2 || source.ReadFailed()) return CountOnOneThread(source, sourceName, runs, routes);
 
     // Each run counts from its start, assuming that an input record begins
-    // there, up to the start of the next run. The assumption holds when the
-    // run before ends its last record exactly there.
+    // there, as one pass would begin it: at a line start, with the flags
+    // clear and no error pending. It stops only between two records, at the
+    // first record boundary at or past the next run's start, or where the
+    // data end.
     struct TRun {
         long long Count = 0;
         long long LineEnds = 0;
-        bool EndOfData = false;  // the data ended inside the run
-        bool Straddles = false;  // a record runs over the next run's start
+        std::size_t Consumed = 0;  // bytes from the run's start to where it stopped
+        bool EndOfData = false;    // the data ended inside the run
         std::exception_ptr Failure;
     };
     std::vector<TRun> results(starts.size());
@@ -608,10 +626,7 @@ std::int32_t CountInRuns(TRunSource& source, const std::string& sourceName, int 
             const std::unique_ptr<TByteSource> bytes = source.From(starts[p], routes);
             TRecordScanner scanner(*bytes, sourceName, routes);
             for (;;) {
-                if (!last && scanner.Consumed() >= limit && !scanner.DataEnded()) {
-                    run.Straddles = scanner.Consumed() > limit;
-                    break;
-                }
+                if (!last && scanner.Consumed() >= limit && !scanner.DataEnded()) break;
                 if (scanner.AtEndOfData()) {
                     run.EndOfData = true;
                     scanner.RaisePending();
@@ -623,6 +638,7 @@ std::int32_t CountInRuns(TRunSource& source, const std::string& sourceName, int 
                 ++run.Count;
             }
             run.LineEnds = scanner.LineEnds();
+            run.Consumed = scanner.Consumed();
         } catch (...) {
             run.Failure = std::current_exception();
         }
@@ -631,12 +647,17 @@ std::int32_t CountInRuns(TRunSource& source, const std::string& sourceName, int 
     // A failed read is met where one pass meets it.
     if (source.ReadFailed()) return CountOnOneThread(source, sourceName, runs, routes);
 
+    // The runs are joined from the first on while each ends its last record
+    // exactly where the next begins. Then the next one began where one pass
+    // begins a record, and everything it found is what one pass finds there:
+    // its records follow those before it, its lines follow their line ends
+    // (it saw every line end of its bytes), and its failure is the first one
+    // of one pass. Nothing is taken from a run after the one where the data
+    // ended, nor from any run after one that ran over the next start.
     long long total = 0;
     long long lineEnds = 0;
     for (std::size_t p = 0; p < results.size(); ++p) {
         const TRun& run = results[p];
-        // A failure inside a run that began where a record begins is the
-        // failure that one pass over all the data meets first.
         if (run.Failure) {
             if (total + run.Count > std::numeric_limits<std::int32_t>::max()) break;
             RethrowFromRun(run.Failure, lineEnds);
@@ -646,8 +667,15 @@ std::int32_t CountInRuns(TRunSource& source, const std::string& sourceName, int 
         total += run.Count;
         lineEnds += run.LineEnds;
         if (total > std::numeric_limits<std::int32_t>::max()) break;
-        if (run.EndOfData || p + 1 == results.size()) return static_cast<std::int32_t>(total);
-        if (run.Straddles) break;
+        if (run.EndOfData || p + 1 == results.size()) {
+            if (!RunsAreOrdered(runs, size, static_cast<std::int32_t>(total)))
+                throw std::logic_error("CountRecords: runs out of order");
+            return static_cast<std::int32_t>(total);
+        }
+        const std::size_t limit = starts[p + 1] - starts[p];
+        // A run that neither failed nor met the end of data stopped at or past its limit.
+        if (run.Consumed < limit) throw std::logic_error("CountRecords: a run stopped before its end");
+        if (run.Consumed > limit) break;  // its last record runs over the next start
     }
     // The runs do not fit together.
     return CountOnOneThread(source, sourceName, runs, routes);
@@ -655,6 +683,9 @@ std::int32_t CountInRuns(TRunSource& source, const std::string& sourceName, int 
 
 void ReadInRuns(TRunSource& source, const std::string& sourceName, std::int32_t count, std::vector<TDat>& data,
                 const TRecordRuns& runs, TRoutes routes) {
+    if (!runs.Start.empty() && !RunsAreOrdered(runs, source.Size(), std::numeric_limits<std::int32_t>::max() - 1)) {
+        throw std::invalid_argument("ReadRecords: runs that the counting pass cannot have found");
+    }
     std::size_t parts = 0;
     while (parts < runs.Start.size() && runs.FirstRecord[parts] <= count) ++parts;
     if (parts < 2) {

@@ -31,7 +31,13 @@ void ReadRecordsFromText(std::string_view text, const std::string& sourceName, s
                          std::vector<TDat>& data, TRoutes routes = {});
 
 // Where a text splits into runs of whole input records: run k begins at byte
-// Start[k] with input record FirstRecord[k].
+// Start[k] with input record FirstRecord[k], where one pass over the text
+// begins that record. Run 0 begins at byte 0 with record 1; each later run
+// begins at a line start, after more records than the run before it; only
+// the last may begin after the last record (with only blanks left before
+// the end of data). So reading run k from Start[k] gives records FirstRecord[k] to
+// FirstRecord[k + 1] - 1 (to the count for the last run), with the lines of
+// the text after the line ends before Start[k].
 struct TRecordRuns {
     std::vector<std::size_t> Start;
     std::vector<std::int32_t> FirstRecord;

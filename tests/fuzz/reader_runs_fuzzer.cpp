@@ -182,6 +182,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     Require(fromFile == one, "from the file, runs give " + Describe(fromFile) + ", one pass " + Describe(one));
 
     if (!one.Failed) {
+        // What the joining of the runs relies on: each run begins at a line
+        // start where one pass begins a record, after the runs before it.
+        for (const TRecordRuns* runs : {&textRuns, &fileRuns}) {
+            Require(!runs->Start.empty() && runs->Start.size() == runs->FirstRecord.size() && runs->Start[0] == 0 &&
+                        runs->FirstRecord[0] == 1,
+                    "the first run does not begin the text");
+            for (std::size_t k = 1; k < runs->Start.size(); ++k) {
+                const std::size_t start = runs->Start[k];
+                const std::int32_t first = runs->FirstRecord[k];
+                Require(start > runs->Start[k - 1] && start < text.size() && text[start - 1] == '\n' &&
+                            first > runs->FirstRecord[k - 1] && first <= one.Count + 1,
+                        "run " + std::to_string(k) + " out of order or not at a line start");
+                const std::string_view all = text;
+                const TOutcome before = Count([&] { return pelvaro::CountRecordsInText(all.substr(0, start), name, routes); });
+                const TOutcome rest = Count([&] { return pelvaro::CountRecordsInText(all.substr(start), name, routes); });
+                Require(!before.Failed && before.Count == first - 1 && !rest.Failed && rest.Count == one.Count - first + 1,
+                        "run " + std::to_string(k) + " does not begin where one pass begins record " +
+                            std::to_string(first));
+            }
+        }
         const std::string expected =
             Values(one.Count, [&](std::vector<TDat>& d) { pelvaro::ReadRecordsFromText(text, name, one.Count, d, routes); });
         Require(Values(one.Count,
