@@ -40,8 +40,9 @@ const TVec3& StartVector() {
 // flagsClear says that the flags are known to be clear (tested clear at the
 // end of the record before, nothing run since); else they are tested first,
 // and flags raised before the record go straight to the checked steps.
+// Inlined into the loops of the passes, which call it once per record.
 template <class Record>
-void TakeRecord(TDat& d, bool flagsClear, TRoutes routes) {
+[[gnu::always_inline]] inline void TakeRecord(TDat& d, bool flagsClear, TRoutes routes) {
     if (routes.RecordChecks && (flagsClear || !FloatingPointErrorRaised(d))) {
         if (Record::template Take<TCheckOnce>(d, routes)) return;
         ClearFloatingPointErrors();

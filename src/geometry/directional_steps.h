@@ -65,9 +65,10 @@ inline float ShortModulo360(float t) {
 }
 
 // RealMod(a, b) into result; false where TCheckOnce gives up (a quotient that
-// the truncation could not take).
+// the truncation could not take). Always inlined: the passes call it with B =
+// 360, which then folds into the steps.
 template <class Policy>
-bool RealModOf(float a, float b, TRoutes routes, float& result) {
+[[gnu::always_inline]] inline bool RealModOf(float a, float b, TRoutes routes, float& result) {
     const float t = Policy::Store(2.0L * X(b) + X(a));
     if (routes.ShortModulo && b == 360.0f && IsShortModulo(t)) {
         result = ShortModulo360(t);

@@ -10,17 +10,19 @@
 
 namespace pelvaro {
 
+// One byte, so that handing it down from step to step costs one register.
 struct TRoutes {
-    bool SineCache = true;
-    bool IntegerTexts = true;
-    bool BlockScanner = true;
-    bool ShortModulo = true;
-    bool RecordChecks = true;
+    bool SineCache : 1 = true;
+    bool IntegerTexts : 1 = true;
+    bool BlockScanner : 1 = true;
+    bool ShortModulo : 1 = true;
+    bool RecordChecks : 1 = true;
 
     static constexpr TRoutes Fast() { return TRoutes{}; }
     static constexpr TRoutes Plain() { return TRoutes{false, false, false, false, false}; }
 
     friend constexpr bool operator==(const TRoutes&, const TRoutes&) = default;
 };
+static_assert(sizeof(TRoutes) == 1);
 
 }  // namespace pelvaro

@@ -185,6 +185,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         // What the joining of the runs relies on: each run begins at a line
         // start where one pass begins a record, after the runs before it.
         for (const TRecordRuns* runs : {&textRuns, &fileRuns}) {
+            if (runs == &fileRuns && fileRuns.Start == textRuns.Start && fileRuns.FirstRecord == textRuns.FirstRecord)
+                break;  // checked already
             Require(!runs->Start.empty() && runs->Start.size() == runs->FirstRecord.size() && runs->Start[0] == 0 &&
                         runs->FirstRecord[0] == 1,
                     "the first run does not begin the text");
