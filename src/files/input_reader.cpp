@@ -381,36 +381,36 @@ std::int32_t CountPass(TByteSource& source, const std::string& sourceName, TRout
     return count;
 }
 
-float Store(Extended value) {
+// A value of the value pass stored in single precision; one too large for
+// it fails before it is rounded.
+template <class Policy>
+float StoreValue(Extended value) {
     if (IsTooLargeForSingle(value)) throw EOverflow();
-    return Single(value);
+    return Policy::Store(value);
 }
 
 // One input record of the value pass into d. The only error flag that the
 // reading can raise, the overflow of a value that came out infinite, is
 // cleared where it arises, and a value too large for single precision fails
 // before it is rounded, so the flags never stop a store: the block scanner
-// tests them once for the record, not at each store, which lets the
-// divisions of the three numbers overlap.
-void ReadRecordValues(TRecordScanner& scanner, TDat& d, bool testOnce) {
-    if (testOnce) {
-        const Extended strike = scanner.ReadNumber(false);
-        if (IsTooLargeForSingle(strike)) throw EOverflow();
-        d.Strike = RoundToSingle(strike);
-        const Extended dip = scanner.ReadNumber(false);
-        if (IsTooLargeForSingle(dip)) throw EOverflow();
-        d.Dip = RoundToSingle(dip);
-        const Extended rake = scanner.ReadNumber(false);
-        if (IsTooLargeForSingle(rake)) throw EOverflow();
-        d.Rake = RoundToSingle(rake);
-        CheckFloatingPointErrors(d);
-    } else {
-        d.Strike = Store(scanner.ReadNumber(false));
-        d.Dip = Store(scanner.ReadNumber(false));
-        d.Rake = Store(scanner.ReadNumber(false));
-    }
+// tests them once for the record (TCheckOnce), not at each store, which lets
+// the divisions of the three numbers overlap.
+template <class Policy>
+void ReadRecordValuesOf(TRecordScanner& scanner, TDat& d) {
+    d.Strike = StoreValue<Policy>(scanner.ReadNumber(false));
+    d.Dip = StoreValue<Policy>(scanner.ReadNumber(false));
+    d.Rake = StoreValue<Policy>(scanner.ReadNumber(false));
+    if (!Policy::Passed(d)) RaiseFloatingPointError();
     scanner.SkipRestOfLine();
     scanner.RaisePending();
+}
+
+void ReadRecordValues(TRecordScanner& scanner, TDat& d, bool testOnce) {
+    if (testOnce) {
+        ReadRecordValuesOf<TCheckOnce>(scanner, d);
+    } else {
+        ReadRecordValuesOf<TCheckEachStep>(scanner, d);
+    }
 }
 
 void ValuePass(TByteSource& source, const std::string& sourceName, std::int32_t count, std::vector<TDat>& data,
