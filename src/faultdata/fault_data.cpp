@@ -40,6 +40,13 @@ const TVec3& StartVector() {
 // flagsClear says that the flags are known to be clear (tested clear at the
 // end of the record before, nothing run since); else they are tested first,
 // and flags raised before the record go straight to the checked steps.
+// The record step by step, kept out of the loops of the passes: with the
+// per-record test it runs only for the rare record that needs it.
+template <class Record>
+[[gnu::noinline]] void TakeRecordStepByStep(TDat& d, TRoutes routes) {
+    Record::template Take<TCheckEachStep>(d, routes);
+}
+
 // Inlined into the loops of the passes, which call it once per record.
 template <class Record>
 [[gnu::always_inline]] inline void TakeRecord(TDat& d, bool flagsClear, TRoutes routes) {
@@ -47,7 +54,7 @@ template <class Record>
         if (Record::template Take<TCheckOnce>(d, routes)) return;
         ClearFloatingPointErrors();
     }
-    Record::template Take<TCheckEachStep>(d, routes);
+    TakeRecordStepByStep<Record>(d, routes);
 }
 
 struct TFaultPlane {

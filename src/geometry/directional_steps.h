@@ -6,7 +6,9 @@
 // is raised or a step gives up. The casts to Extended mark where a single
 // value is widened; products of two singles are exact there. Each step
 // rounds its stores with RoundToSingle (or the policy's Store) and lets the
-// policy test the flags once before it hands its result back.
+// policy test the flags once before it hands its result back. The matrix,
+// the product and the angles of a vector stay calls of their own: inlined
+// into the slip step they make it slower.
 #pragma once
 
 #include <array>
@@ -34,22 +36,22 @@ inline void SinCosOfDegrees(float degrees, Extended& sine, Extended& cosine, TRo
     constexpr int kBits = 14;
     thread_local std::array<Entry, std::size_t{1} << kBits> cache;
 
-    Entry fresh;
-    Entry* entry = &fresh;
-    if (routes.SineCache) {
-        const std::uint32_t bits = std::bit_cast<std::uint32_t>(degrees);
-        fresh.tag = bits | (std::uint64_t{1} << 32);
-        entry = &cache[(bits * 0x9E3779B1u) >> (32 - kBits)];
-    }
-    if (!routes.SineCache || entry->tag != fresh.tag) {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(degrees);
+    const std::uint64_t tag = bits | (std::uint64_t{1} << 32);
+    Entry& entry = cache[(bits * 0x9E3779B1u) >> (32 - kBits)];
+    if (!routes.SineCache || entry.tag != tag) {
         Extended s, c;
         SinCos(Rad(X(degrees)), s, c);
-        entry->sine = RoundToSingle(s);
-        entry->cosine = RoundToSingle(c);
-        entry->tag = fresh.tag;
+        const Entry fresh{tag, RoundToSingle(s), RoundToSingle(c)};
+        if (!routes.SineCache) {
+            sine = X(fresh.sine);
+            cosine = X(fresh.cosine);
+            return;
+        }
+        entry = fresh;
     }
-    sine = X(entry->sine);
-    cosine = X(entry->cosine);
+    sine = X(entry.sine);
+    cosine = X(entry.cosine);
 }
 
 // Every angle of the passes comes to the modulo with B = 360 and t from 0 to
@@ -119,7 +121,7 @@ bool VecToPolarOf(const TVec3& v, TAnglePair& result) {
 }
 
 template <class Policy>
-bool VecToAzPlOf(const TVec3& v, TAnglePair& result) {
+[[gnu::noinline]] bool VecToAzPlOf(const TVec3& v, TAnglePair& result) {
     TAnglePair polar;
     if (!VecToPolarOf<Policy>(v, polar)) return false;
     result = PolarToAzPlOf<Policy>(polar);
@@ -140,7 +142,7 @@ TVec3 AzPlToVecOf(TAnglePair p) {
 }
 
 template <class Policy>
-TVec3 MulMatVecOf(const TMatrix3& m, const TVec3& v) {
+[[gnu::noinline]] TVec3 MulMatVecOf(const TMatrix3& m, const TVec3& v) {
     TVec3 r;
     r.x = RoundToSingle(X(m[0]) * X(v.x) + X(m[1]) * X(v.y) + X(m[2]) * X(v.z));
     r.y = RoundToSingle(X(m[3]) * X(v.x) + X(m[4]) * X(v.y) + X(m[5]) * X(v.z));
@@ -150,7 +152,7 @@ TVec3 MulMatVecOf(const TMatrix3& m, const TVec3& v) {
 }
 
 template <class Policy>
-TMatrix3 EulerMatrixOf(float first, float second, float third, TRoutes routes) {
+[[gnu::noinline]] TMatrix3 EulerMatrixOf(float first, float second, float third, TRoutes routes) {
     Extended c1, s1, c2, s2, c3, s3;
     SinCosOfDegrees(first, s1, c1, routes);
     SinCosOfDegrees(second, s2, c2, routes);
