@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "platform/extended.h"
 
@@ -31,7 +32,11 @@ void ReducedSinCos(float degrees, Extended& sine, Extended& cosine) {
     // Every remainder of a single modulo 360 is a single again, so the
     // double steps are exact.
     double r = static_cast<double>(degrees);
-    if (!(std::fabs(r) < 360.0)) r = std::fmod(r, 360.0);
+    if (!std::isfinite(r)) {
+        sine = cosine = std::numeric_limits<Extended>::quiet_NaN();
+        return;
+    }
+    if (std::fabs(r) >= 360.0) r = std::fmod(r, 360.0);
     const int k = static_cast<int>(r / 90.0 + (r < 0 ? -0.5 : 0.5));
     const Extended y = static_cast<Extended>(r - 90.0 * k);
     Extended s, c;

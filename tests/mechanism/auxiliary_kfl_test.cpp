@@ -84,6 +84,12 @@ TEST(AuxiliaryKfl, EqualsTheConversionOfTheAuxiliaryAngles) {
             Lines(Convert({givenPath, "-o", dir / "aux.tsv", "--plane", "auxiliary", "--table"}, tuning));
         EXPECT_EQ(table, Lines(Convert({auxiliaryPath, "-o", dir / "expected.tsv", "--table"}, tuning)));
     }
+    // Threads change no byte of the formats that carry the axes.
+    for (const char* format : {"csv", "jsonl"}) {
+        const std::vector<std::string> arguments{givenPath, "-o", dir / "threads.out", "--plane", "both", "--format", format};
+        const std::string threaded = Convert(arguments, TConverterTuning{4, std::size_t{1} << 20});
+        EXPECT_EQ(Convert(arguments, TConverterTuning::Plain()), threaded) << format;
+    }
 }
 
 }  // namespace

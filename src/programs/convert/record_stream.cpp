@@ -2,11 +2,10 @@
 #include "record_stream.h"
 
 #include <algorithm>
-#include <atomic>
-#include <barrier>
-#include <latch>
-#include <optional>
+#include <condition_variable>
 #include <exception>
+#include <latch>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -22,7 +21,7 @@ namespace pelvaro::convert {
 namespace {
 
 // Records per run that one thread takes: a few MB of text at most.
-constexpr std::int32_t kRecordsPerRun = 8192;
+constexpr std::int32_t kRecordsPerRun = 4096;
 
 struct TRun {
     std::int32_t First = 0, Last = 0;
@@ -67,85 +66,110 @@ void FormRun(const TDataSet& set, const TRecordWriter& writer, bool mechanisms, 
     }
 }
 
-// One sweep over all records in rounds of one run per thread. The threads
-// stay for the whole sweep (their caches stay warm); at the end of each
-// round the last thread to arrive writes the round's runs in order. With
-// file null nothing is written; with showMessages the runs' messages are
-// shown.
+// One sweep over all records, run by run. Worker threads form the runs,
+// each taking every n-th one, at most two runs ahead per worker; this thread
+// takes them in order, shows their messages (with showMessages), stops at the
+// first failure and writes their text (with a file), while the workers form
+// the next runs. With one thread it forms the runs itself.
 void Sweep(const TDataSet& set, const TRecordWriter& writer, int threads, TFileHandle* file, bool showMessages,
            bool temporary) {
-    const std::int32_t count = set.DataCount;
+    const std::int64_t count = set.DataCount;
     if (count <= 0) return;
     const bool mechanisms = writer.NeedsMechanism();
-    int parts = std::max(1, std::min(threads, static_cast<int>((count - 1) / kRecordsPerRun) + 1));
-    std::vector<TRun> runs(static_cast<std::size_t>(parts));
-
-    // The runs of a round; false once all records are done or a round failed.
-    std::int64_t roundFirst = 1;
-    std::exception_ptr failure;
-    auto layOut = [&] {
-        for (std::size_t p = 0; p < runs.size(); ++p) {
-            const std::int64_t from = roundFirst + std::int64_t{kRecordsPerRun} * static_cast<std::int64_t>(p);
-            runs[p].First = static_cast<std::int32_t>(std::min<std::int64_t>(from, count + std::int64_t{1}));
-            runs[p].Last = static_cast<std::int32_t>(std::min<std::int64_t>(from + kRecordsPerRun - 1, count));
-        }
+    const std::int64_t runCount = (count - 1) / kRecordsPerRun + 1;
+    auto layOut = [&](TRun& run, std::int64_t j) {
+        run.First = static_cast<std::int32_t>(1 + j * kRecordsPerRun);
+        run.Last = static_cast<std::int32_t>(std::min<std::int64_t>((j + 1) * kRecordsPerRun, count));
     };
-    bool more = true;
-    auto finishRound = [&]() noexcept {
-        try {
-            ClearFloatingPointErrors();
-            for (TRun& run : runs) {
-                if (showMessages) {
-                    for (const std::string& message : run.Messages) ShowMessage(message);
-                }
-                if (run.Failure) std::rethrow_exception(run.Failure);
-                if (file != nullptr && run.Text.Size() > 0) file->Write(run.Text.Data(), run.Text.Size());
-            }
-            if (file != nullptr && temporary) file->StartWriteBack();
-            roundFirst += std::int64_t{kRecordsPerRun} * static_cast<std::int64_t>(runs.size());
-            more = roundFirst <= count;
-            if (more) layOut();
-        } catch (...) {
-            failure = std::current_exception();
-            more = false;
+    // Shows the run's messages and writes its text; throws its failure.
+    auto take = [&](TRun& run) {
+        if (showMessages) {
+            for (const std::string& message : run.Messages) ShowMessage(message);
         }
-    };
-    layOut();
-    auto formRuns = [&](std::size_t p, std::size_t step) {
-        for (; p < runs.size(); p += step) {
-            FormRun(set, writer, mechanisms, file != nullptr && runs[p].First <= runs[p].Last, runs[p]);
-        }
+        if (run.Failure) std::rethrow_exception(run.Failure);
+        if (file != nullptr && run.Text.Size() > 0) file->Write(run.Text.Data(), run.Text.Size());
+        if (file != nullptr && temporary) file->StartWriteBack();
     };
 
-    // The helpers wait until it is known how many could be started; each
-    // thread then takes every n-th run of a round.
+    const std::int64_t wanted = std::min<std::int64_t>(threads, runCount);
+    if (wanted < 2) {
+        TRun run;
+        for (std::int64_t j = 0; j < runCount; ++j) {
+            layOut(run, j);
+            FormRun(set, writer, mechanisms, file != nullptr, run);
+            take(run);
+        }
+        return;
+    }
+
+    struct TSlot {
+        TRun Run;
+        std::int64_t Index = 0;  // the run the slot holds or waits for
+        bool Ready = false;
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stop = false;
+    std::size_t workers = 0;
+    std::vector<TSlot> slots;
     std::latch go(1);
-    std::size_t threadsThere = 1;
-    std::optional<std::barrier<decltype(finishRound)>> barrier;
-    std::vector<std::jthread> pool;
-    pool.reserve(static_cast<std::size_t>(parts - 1));
-    try {
-        for (std::size_t p = 1; p < static_cast<std::size_t>(parts); ++p) {
-            pool.emplace_back([&, p] {
-                InitFloatingPoint();
-                go.wait();
-                while (more) {
-                    formRuns(p, threadsThere);
-                    barrier->arrive_and_wait();
-                }
-            });
+    auto work = [&](std::size_t w) {
+        InitFloatingPoint();
+        go.wait();
+        for (std::int64_t j = static_cast<std::int64_t>(w); j < runCount; j += static_cast<std::int64_t>(workers)) {
+            TSlot& slot = slots[static_cast<std::size_t>(j % static_cast<std::int64_t>(slots.size()))];
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return stop || (slot.Index == j && !slot.Ready); });
+                if (stop) return;
+            }
+            layOut(slot.Run, j);
+            FormRun(set, writer, mechanisms, file != nullptr, slot.Run);
+            {
+                std::lock_guard lock(mutex);
+                slot.Ready = true;
+            }
+            changed.notify_all();
         }
+    };
+    std::vector<std::jthread> pool;
+    pool.reserve(static_cast<std::size_t>(wanted));
+    try {
+        for (std::int64_t w = 0; w < wanted; ++w) pool.emplace_back(work, static_cast<std::size_t>(w));
     } catch (const std::system_error&) {
         // No more threads to be had: those there are take all the runs.
     }
-    threadsThere = pool.size() + 1;
-    barrier.emplace(static_cast<std::ptrdiff_t>(threadsThere), finishRound);
+    workers = pool.size();
+    if (workers == 0) {
+        go.count_down();
+        return Sweep(set, writer, 1, file, showMessages, temporary);
+    }
+    slots.resize(2 * workers);
+    for (std::size_t k = 0; k < slots.size(); ++k) slots[k].Index = static_cast<std::int64_t>(k);
     go.count_down();
-    while (more) {
-        formRuns(0, threadsThere);
-        barrier->arrive_and_wait();
+
+    std::exception_ptr failure;
+    for (std::int64_t j = 0; j < runCount && !failure; ++j) {
+        TSlot& slot = slots[static_cast<std::size_t>(j % static_cast<std::int64_t>(slots.size()))];
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return slot.Index == j && slot.Ready; });
+        }
+        try {
+            take(slot.Run);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        {
+            std::lock_guard lock(mutex);
+            slot.Ready = false;
+            slot.Index = j + static_cast<std::int64_t>(slots.size());
+            if (failure) stop = true;
+        }
+        changed.notify_all();
     }
     pool.clear();  // joins
+    ClearFloatingPointErrors();
     if (failure) std::rethrow_exception(failure);
 }
 
