@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 #include "platform/extended.h"
 
@@ -62,10 +63,13 @@ void SinCosDegrees(float degrees, Extended& sine, Extended& cosine) {
         Extended Sine = 0, Cosine = 0;
     };
     constexpr int kBits = 14;
-    thread_local std::array<TEntry, std::size_t{1} << kBits> cache;
+    using TCache = std::array<TEntry, std::size_t{1} << kBits>;
+    // Made on a thread's first use only: threads that never ask carry none.
+    thread_local std::unique_ptr<TCache> cache;
+    if (!cache) cache = std::make_unique<TCache>();
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(degrees);
     const std::uint64_t tag = bits | (std::uint64_t{1} << 32);
-    TEntry& entry = cache[(bits * 0x9E3779B1u) >> (32 - kBits)];
+    TEntry& entry = (*cache)[(bits * 0x9E3779B1u) >> (32 - kBits)];
     if (entry.Tag != tag) {
         ReducedSinCos(degrees, entry.Sine, entry.Cosine);
         entry.Tag = tag;

@@ -12,7 +12,9 @@ namespace {
 class TTableWriter final : public TRecordWriter {
 public:
     using TRecordWriter::TRecordWriter;
-    void Begin(std::int32_t, TTextBuffer& out) const override { out.Append("\tStrike\tDip\tRake\tFaz\tFpl\tSaz\tSpl\tSense\n"); }
+    void Begin(std::int32_t, TTextBuffer& out) const override {
+        out.Append("\tStrike\tDip\tRake\tFaz\tFpl\tSaz\tSpl\tSense\n");
+    }
     void Record(const TRecordView& record, TTextBuffer& out) const override {
         ForEachPlane(record, [&](bool, const TDat& d) {
             PutWholeNumber(out, record.Number);

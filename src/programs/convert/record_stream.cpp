@@ -33,12 +33,15 @@ struct TRun {
 
 // Derives the mechanisms of the run and, with text, forms its text. Never
 // throws: a failure is kept in the run.
-void FormRun(const TDataSet& set, const TRecordWriter& writer, bool mechanisms, bool text, TRun& run) noexcept {
+void FormRun(const TDataSet& set, const TRecordWriter& writer, bool text, TRun& run) noexcept {
+    const bool mechanisms = writer.NeedsMechanism();
     run.Text.Clear();
     run.Messages.clear();
     run.Failure = nullptr;
     try {
-        if (mechanisms) {
+        if (mechanisms && !writer.NeedsAuxiliary()) {
+            ComputeMechanisms(set, run.First, run.Last, run.Mechanisms);
+        } else if (mechanisms) {
             TMessageCollector collector;
             try {
                 TNoGrid noGrid;
@@ -75,7 +78,6 @@ void Sweep(const TDataSet& set, const TRecordWriter& writer, int threads, TFileH
            bool temporary) {
     const std::int64_t count = set.DataCount;
     if (count <= 0) return;
-    const bool mechanisms = writer.NeedsMechanism();
     const std::int64_t runCount = (count - 1) / kRecordsPerRun + 1;
     auto layOut = [&](TRun& run, std::int64_t j) {
         run.First = static_cast<std::int32_t>(1 + j * kRecordsPerRun);
@@ -96,7 +98,7 @@ void Sweep(const TDataSet& set, const TRecordWriter& writer, int threads, TFileH
         TRun run;
         for (std::int64_t j = 0; j < runCount; ++j) {
             layOut(run, j);
-            FormRun(set, writer, mechanisms, file != nullptr, run);
+            FormRun(set, writer, file != nullptr, run);
             take(run);
         }
         return;
@@ -124,7 +126,7 @@ void Sweep(const TDataSet& set, const TRecordWriter& writer, int threads, TFileH
                 if (stop) return;
             }
             layOut(slot.Run, j);
-            FormRun(set, writer, mechanisms, file != nullptr, slot.Run);
+            FormRun(set, writer, file != nullptr, slot.Run);
             {
                 std::lock_guard lock(mutex);
                 slot.Ready = true;
@@ -177,7 +179,8 @@ void Sweep(const TDataSet& set, const TRecordWriter& writer, int threads, TFileH
 
 void StreamRecords(TFileHandle& file, const TDataSet& set, const TRecordWriter& writer, int threads,
                    bool checkFirst, bool temporary) {
-    const bool check = checkFirst && writer.NeedsMechanism();
+    // Only the auxiliary planes' passes can fail or warn here.
+    const bool check = checkFirst && writer.NeedsAuxiliary();
     if (check) Sweep(set, writer, threads, nullptr, true, temporary);
     TTextBuffer text;
     writer.Begin(set.DataCount, text);

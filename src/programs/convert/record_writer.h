@@ -50,7 +50,7 @@ private:
 struct TRecordView {
     std::int32_t Number = 0;  // 1-based, in input order
     const TDat* Given = nullptr;
-    const TDat* Auxiliary = nullptr;        // set when the writer needs the mechanism
+    const TDat* Auxiliary = nullptr;        // after the passes when the writer needs it
     const TMechanism* Mechanism = nullptr;  // likewise
 };
 
@@ -60,8 +60,11 @@ public:
     virtual ~TRecordWriter() = default;
 
     TPlaneChoice Planes() const { return planes_; }
-    // Whether the records need the auxiliary plane, the axes and the regime.
-    bool NeedsMechanism() const { return planes_ != TPlaneChoice::Given || UsesAxes(); }
+    // Whether the records need the auxiliary plane after the passes.
+    bool NeedsAuxiliary() const { return planes_ != TPlaneChoice::Given; }
+    // Whether the records need the mechanism: the auxiliary plane's angles,
+    // the axes and the regime.
+    bool NeedsMechanism() const { return NeedsAuxiliary() || UsesAxes(); }
 
     // Text before the first record (a header), given the number of records.
     virtual void Begin(std::int32_t records, TTextBuffer& out) const {
