@@ -13,11 +13,11 @@ namespace {
 class TCsvWriter final : public TRecordWriter {
 public:
     using TRecordWriter::TRecordWriter;
-    void Begin(std::int32_t, TTextBuffer& out) const override {
+    void Begin(std::int32_t, TTextBuffer& out) override {
         out.Append("record,plane,strike,dip,rake,faz,fpl,saz,spl,sense,"
                    "p_trend,p_plunge,t_trend,t_plunge,b_trend,b_plunge,regime\n");
     }
-    void Record(const TRecordView& record, TTextBuffer& out) const override {
+    void Record(const TRecordView& record, TTextBuffer& out) override {
         // The axes and the regime belong to the mechanism: one text for both
         // planes.
         const TMechanism& m = *record.Mechanism;

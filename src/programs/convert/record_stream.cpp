@@ -31,9 +31,25 @@ struct TRun {
     std::exception_ptr Failure;
 };
 
+// The writer's text of the run's records, in order.
+void FormText(const TDataSet& set, TRecordWriter& writer, TRun& run) {
+    const bool mechanisms = writer.NeedsMechanism();
+    TRecordView view;
+    for (std::int32_t i = run.First; i <= run.Last; ++i) {
+        view.Number = i;
+        view.Given = &set.Data[static_cast<std::size_t>(i)];
+        if (mechanisms) {
+            const auto k = static_cast<std::size_t>(i - run.First + 1);
+            view.Auxiliary = &run.Mechanisms.Auxiliary.Data[k];
+            view.Mechanism = &run.Mechanisms.Mechanisms[k];
+        }
+        writer.Record(view, run.Text);
+    }
+}
+
 // Derives the mechanisms of the run and, with text, forms its text. Never
 // throws: a failure is kept in the run.
-void FormRun(const TDataSet& set, const TRecordWriter& writer, bool text, TRun& run) noexcept {
+void FormRun(const TDataSet& set, TRecordWriter& writer, bool text, TRun& run) noexcept {
     const bool mechanisms = writer.NeedsMechanism();
     run.Text.Clear();
     run.Messages.clear();
@@ -52,18 +68,7 @@ void FormRun(const TDataSet& set, const TRecordWriter& writer, bool text, TRun& 
             run.Messages = std::move(collector.Messages);
             if (run.Failure) return;
         }
-        if (!text) return;
-        TRecordView view;
-        for (std::int32_t i = run.First; i <= run.Last; ++i) {
-            view.Number = i;
-            view.Given = &set.Data[static_cast<std::size_t>(i)];
-            if (mechanisms) {
-                const auto k = static_cast<std::size_t>(i - run.First + 1);
-                view.Auxiliary = &run.Mechanisms.Auxiliary.Data[k];
-                view.Mechanism = &run.Mechanisms.Mechanisms[k];
-            }
-            writer.Record(view, run.Text);
-        }
+        if (text) FormText(set, writer, run);
     } catch (...) {
         run.Failure = std::current_exception();
     }
@@ -73,8 +78,9 @@ void FormRun(const TDataSet& set, const TRecordWriter& writer, bool text, TRun& 
 // each taking every n-th one, at most two runs ahead per worker; this thread
 // takes them in order, shows their messages (with showMessages), stops at the
 // first failure and writes their text (with a file), while the workers form
-// the next runs. With one thread it forms the runs itself.
-void Sweep(const TDataSet& set, const TRecordWriter& writer, int threads, TFileHandle* file, bool showMessages,
+// the next runs. The text of a writer that keeps state from record to record
+// is formed here, in order. With one thread it forms the runs itself.
+void Sweep(const TDataSet& set, TRecordWriter& writer, int threads, TFileHandle* file, bool showMessages,
            bool temporary) {
     const std::int64_t count = set.DataCount;
     if (count <= 0) return;
@@ -89,6 +95,7 @@ void Sweep(const TDataSet& set, const TRecordWriter& writer, int threads, TFileH
             for (const std::string& message : run.Messages) ShowMessage(message);
         }
         if (run.Failure) std::rethrow_exception(run.Failure);
+        if (file != nullptr && !writer.FormsConcurrently()) FormText(set, writer, run);
         if (file != nullptr && run.Text.Size() > 0) file->Write(run.Text.Data(), run.Text.Size());
         if (file != nullptr && temporary) file->StartWriteBack();
     };
@@ -98,7 +105,7 @@ void Sweep(const TDataSet& set, const TRecordWriter& writer, int threads, TFileH
         TRun run;
         for (std::int64_t j = 0; j < runCount; ++j) {
             layOut(run, j);
-            FormRun(set, writer, file != nullptr, run);
+            FormRun(set, writer, file != nullptr && writer.FormsConcurrently(), run);
             take(run);
         }
         return;
@@ -126,7 +133,7 @@ void Sweep(const TDataSet& set, const TRecordWriter& writer, int threads, TFileH
                 if (stop) return;
             }
             layOut(slot.Run, j);
-            FormRun(set, writer, file != nullptr, slot.Run);
+            FormRun(set, writer, file != nullptr && writer.FormsConcurrently(), slot.Run);
             {
                 std::lock_guard lock(mutex);
                 slot.Ready = true;
@@ -177,7 +184,7 @@ void Sweep(const TDataSet& set, const TRecordWriter& writer, int threads, TFileH
 
 }  // namespace
 
-void StreamRecords(TFileHandle& file, const TDataSet& set, const TRecordWriter& writer, int threads,
+void StreamRecords(TFileHandle& file, const TDataSet& set, TRecordWriter& writer, int threads,
                    bool checkFirst, bool temporary) {
     // Only the auxiliary planes' passes can fail or warn here.
     const bool check = checkFirst && writer.NeedsAuxiliary();
