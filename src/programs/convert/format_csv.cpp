@@ -1,8 +1,6 @@
 // CSV: a header row, then one row per plane with the input angles, the KFL
 // values, the axes of the mechanism and its regime. Numbers are the shortest
 // texts of the stored singles; LF line ends.
-#include <charconv>
-
 #include "machine_number.h"
 #include "record_writer.h"
 
@@ -21,12 +19,11 @@ public:
         // The axes and the regime belong to the mechanism: one text for both
         // planes.
         const TMechanism& m = *record.Mechanism;
-        char axes[6 * (kMaxMachineNumber + 1) + 4];
+        char axes[6 * (kMaxMachineNumber + 1) + 8];
         std::size_t axesSize = 0;
         for (float value : {m.P.Trend, m.P.Plunge, m.T.Trend, m.T.Plunge, m.B.Trend, m.B.Plunge}) {
             axes[axesSize++] = ',';
-            axesSize += static_cast<std::size_t>(
-                std::to_chars(axes + axesSize, axes + sizeof axes, value).ptr - (axes + axesSize));
+            axesSize += FormatMachineNumber(value, axes + axesSize);
         }
         axes[axesSize++] = ',';
         for (const char* c = RegimeText(m.Regime); *c != '\0'; ++c) axes[axesSize++] = *c;
