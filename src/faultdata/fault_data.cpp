@@ -32,6 +32,13 @@ const TVec3& StartVector() {
     return u;
 }
 
+// The record step by step, kept out of the loops of the passes: with the
+// per-record test it runs only for the rare record that needs it.
+template <class Record>
+[[gnu::noinline]] void TakeRecordStepByStep(TDat& d, TRoutes routes) {
+    Record::template Take<TCheckEachStep>(d, routes);
+}
+
 // One test of the flags for a record instead of one per step: when they are
 // clear as the record begins, a clear test at its end means that every
 // step's test would have passed; else the flags are cleared again and the
@@ -40,13 +47,6 @@ const TVec3& StartVector() {
 // flagsClear says that the flags are known to be clear (tested clear at the
 // end of the record before, nothing run since); else they are tested first,
 // and flags raised before the record go straight to the checked steps.
-// The record step by step, kept out of the loops of the passes: with the
-// per-record test it runs only for the rare record that needs it.
-template <class Record>
-[[gnu::noinline]] void TakeRecordStepByStep(TDat& d, TRoutes routes) {
-    Record::template Take<TCheckEachStep>(d, routes);
-}
-
 // Inlined into the loops of the passes, which call it once per record.
 template <class Record>
 [[gnu::always_inline]] inline void TakeRecord(TDat& d, bool flagsClear, TRoutes routes) {
