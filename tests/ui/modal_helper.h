@@ -3,6 +3,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QDir>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -25,6 +29,26 @@ void WhenModal(std::function<void(T*)> act) {
         if (w != nullptr) act(w);
     });
     timer->start();
+}
+
+// Chooses name (a file name, or a path relative to folder, which exists) in
+// an open file dialog and accepts it. The dialog's folder model loads in the
+// background and may meanwhile take back a folder or a name it was given, and
+// a folder it cannot show (a missing one) is not taken at all: the existing
+// folder is set, then the name typed relative to it, each again until the
+// dialog reports it (as its selection, or typed), and the choice is accepted until the dialog has closed.
+inline void AcceptFile(QFileDialog* dialog, const QString& folder, const QString& name) {
+    const QString root = QDir(folder).absolutePath();
+    const QString wanted = QDir(root).absoluteFilePath(name);
+    for (int i = 0; i < 500 && dialog->isVisible(); ++i) {
+        if (dialog->directory().absolutePath() != root) dialog->setDirectory(root);
+        dialog->selectFile(name);
+        const QString chosen = dialog->selectedFiles().value(0);
+        const auto* typed = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (chosen == wanted || chosen.startsWith(wanted + ".") || (typed != nullptr && typed->text() == name))
+            static_cast<QDialog*>(dialog)->accept();
+        if (dialog->isVisible()) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
 }
 
 }  // namespace pelvaro::testing

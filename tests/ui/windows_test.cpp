@@ -46,6 +46,7 @@ namespace {
 
 using testing::TTempFolder;
 using testing::WhenModal;
+using testing::AcceptFile;
 
 QString CellText(const TStringGrid* grid, int column, int row) {
     const std::string_view t = grid->Cell(column, row);
@@ -303,8 +304,7 @@ TEST_F(MainWindowTest, OpenThroughTheDialogFillsTheTableAndRemembersThePath) {
     const std::string path = folder.Write("jan.txt", "0 45 90\n30 60 180\n");
     WhenModal<QFileDialog>([&](QFileDialog* d) {
         EXPECT_EQ(d->windowTitle(), "Open data file in NIED format");
-        d->selectFile(QString::fromStdString(path));
-        static_cast<QDialog*>(d)->accept();
+        AcceptFile(d, QString::fromStdString(folder.Root().string()), "jan.txt");
     });
     window.Open1->trigger();
     EXPECT_EQ(window.windowTitle(), "Pelvaro  [ jan.txt ]");
@@ -335,13 +335,12 @@ TEST_F(MainWindowTest, SaveFailureShowsTheErrorBoxAndTheProgramGoesOn) {
     TTempFolder folder;
     QString shown;
     WhenModal<QFileDialog>([&](QFileDialog* d) {
-        d->selectFile(QString::fromStdString(folder.Path("none/out.kfl")));
         WhenModal<TMessageBox>([&](TMessageBox* box) {
             shown = box->Text();
             EXPECT_EQ(box->Kind(), TMessageBox::TKind::Error);
             box->OkButton()->click();
         });
-        static_cast<QDialog*>(d)->accept();
+        AcceptFile(d, QString::fromStdString(folder.Root().string()), "none/out.kfl");
     });
     window.MenuSave->trigger();
     EXPECT_TRUE(shown.endsWith("."));
@@ -528,9 +527,7 @@ TEST(FileDialogTest, SaveDialogAddsTheDefaultSuffix) {
     TTempFolder folder;
     TFileDialog save(TFileDialog::TKind::Save);
     WhenModal<QFileDialog>([&](QFileDialog* d) {
-        d->setDirectory(QString::fromStdString(folder.Root().string()));
-        d->selectFile("result");
-        static_cast<QDialog*>(d)->accept();
+        AcceptFile(d, QString::fromStdString(folder.Root().string()), "result");
     });
     const std::optional<QString> chosen = save.Execute(nullptr);
     ASSERT_TRUE(chosen.has_value());
