@@ -49,7 +49,13 @@ void SinCos(Extended x, Extended& sine, Extended& cosine) {
 
 Extended ArcTan2(Extended y, Extended x) { return atan2l(y, x); }
 
-Extended Sqrt(Extended x) { return sqrtl(x); }
+// The x87 square root, correctly rounded and raising the invalid flag for a
+// negative argument on every C library (glibc's sqrtl is this instruction).
+Extended Sqrt(Extended x) {
+    Extended r;
+    asm("fsqrt" : "=t"(r) : "0"(x));
+    return r;
+}
 
 Extended ArcCos(Extended q) {
     Extended qq = q * q;

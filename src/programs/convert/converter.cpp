@@ -4,9 +4,6 @@
 // its messages.
 #include "converter.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -31,6 +28,7 @@
 #include "platform/errors.h"
 #include "platform/extended.h"
 #include "platform/file_access.h"
+#include "platform/file_system.h"
 #include "platform/messages.h"
 
 namespace pelvaro {
@@ -174,13 +172,13 @@ int ReadWhole(TFileHandle& file, std::string& text) {
 // memory, since a second read would find nothing.
 void LoadInput(const TOptions& options, const TConverterStreams& streams, int threads, TDataSet& set) {
     const std::string& path = options.Input;
-    struct stat st {};
-    const bool readByName = path != "-" && (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
+    const TPathInfo info = path == "-" ? TPathInfo{} : PathInfoOf(path);
+    const bool readByName = path != "-" && info.Kind != TPathKind::Other;
     if (readByName) {
-        if (threads >= 2 && S_ISREG(st.st_mode)) {
+        if (threads >= 2 && info.Kind == TPathKind::Regular) {
             TFileHandle file = TFileHandle::OpenForReading(path);
             if (file.Kind() == TFileKind::Regular) {
-                const std::size_t size = static_cast<std::size_t>(st.st_size);
+                const std::size_t size = static_cast<std::size_t>(info.Size);
                 TRecordRuns runs;
                 const std::int32_t count = CountRecordsInFile(file, size, threads, runs);
                 ResizeData(set, count);
@@ -347,34 +345,20 @@ std::string TemporaryNameBeside(const std::string& target) {
     return folder + "." + base + ".pelvaro-" + suffix.str();
 }
 
-mode_t NewFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 // A regular file (or a missing one) gets the whole text in a temporary file in
 // the same folder, renamed over it at the end; the target is held locked as a
 // writer would hold it, so the sharing rules and the read-only rule apply as to
 // the desktop's Save. A device or a pipe is written directly.
 void WriteToPath(const std::string& path, const TProducer& produce) {
-    struct stat st {};
-    const bool exists = ::stat(path.c_str(), &st) == 0;
-    if (path.empty() || (exists && !S_ISREG(st.st_mode))) {
+    const TPathKind kind = PathInfoOf(path).Kind;
+    if (path.empty() || (kind != TPathKind::Missing && kind != TPathKind::Regular)) {
         TFileHandle file = TFileHandle::CreateForWriting(path);
         produce(file, false);
         file.Close();
         return;
     }
-    std::string target = path;
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        // Replace the file the link points to, not the link.
-        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-            target = resolved;
-            std::free(resolved);
-        }
-    }
+    // Replace the file a link points to, not the link.
+    const std::string target = LinkTargetOf(path);
     TFileHandle existing = TFileHandle::LockForReplacing(target);
     const std::string temporaryPath = TemporaryNameBeside(target);
     TFileHandle file = TFileHandle::CreateNewForWriting(temporaryPath);
@@ -383,7 +367,11 @@ void WriteToPath(const std::string& path, const TProducer& produce) {
     produce(file, true);
     file.Sync();
     file.Close();
-    RenameFile(temporaryPath, target);
+    if (existing.IsOpen()) {
+        existing.ReplaceWith(temporaryPath);
+    } else {
+        RenameFile(temporaryPath, target);
+    }
     temporary.Keep();
 }
 
@@ -409,7 +397,9 @@ std::string ReasonText(int code) {
     case io_codes::NotEnoughSpace: return "not enough space on the disk";
     case io_codes::InvalidName: return "invalid file name";
     default:
+#ifndef _WIN32
         if (code > 1000) return std::strerror(code - 1000);
+#endif
         return "input/output error";
     }
 }
