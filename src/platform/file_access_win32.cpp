@@ -44,6 +44,16 @@ HANDLE Create(const std::string& path, DWORD access, DWORD share, DWORD disposit
     return ::CreateFileW(wide.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// The rule of CREATE_ALWAYS with normal attributes on Windows: an existing
+// read-only, hidden or system file is refused with 5. Tested here as well,
+// since Wine leaves it to the Unix permissions, which do not stop root.
+void RefuseProtectedFile(const std::string& path, DWORD protectedAttributes) {
+    const DWORD attributes = ::GetFileAttributesW(WidePath(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        (attributes & protectedAttributes))
+        Fail(io_codes::AccessDenied, path);
+}
+
 // Windows keeps no permission bits; a file counts as 0666, or 0444 when it
 // carries the read-only attribute.
 mode_t ModeOf(HANDLE handle) {
@@ -116,8 +126,8 @@ TFileHandle TFileHandle::OpenForReading(const std::string& path) {
 }
 
 TFileHandle TFileHandle::CreateForWriting(const std::string& path) {
-    // CREATE_ALWAYS refuses a read-only, hidden or system file with 5 and
-    // leaves it unchanged; so does a failed open of any other kind.
+    // A failed open leaves an existing file unchanged.
+    RefuseProtectedFile(path, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
     const HANDLE h = Create(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS);
     if (h == INVALID_HANDLE_VALUE) FailLastError(path);
     TFileHandle file(AsValue(h), true, KindOfHandle(h), 0666, path);
@@ -136,6 +146,7 @@ TFileHandle TFileHandle::CreateNewForWriting(const std::string& path) {
 TFileHandle TFileHandle::LockForReplacing(const std::string& path) {
     // Held as a writer holds it (others may read); deletion is shared so
     // that the finished replacement can be renamed over it.
+    RefuseProtectedFile(path, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
     const HANDLE h = Create(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING);
     if (h == INVALID_HANDLE_VALUE) {
         if (::GetLastError() == ERROR_FILE_NOT_FOUND) return TFileHandle();
