@@ -12,8 +12,11 @@ cd "$(dirname "$0")/.."
 PELVARO_WINDOWS=1 bash scripts/install-deps.sh
 
 build="${WINDOWS_BUILD_DIR:-build-windows}"
+# PELVARO_LINUX_CONVERTER names the Linux build's converter for the test that
+# compares the two builds byte for byte.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake"
+  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+  -DPELVARO_LINUX_CONVERTER="${PELVARO_LINUX_CONVERTER:-}"
 cmake --build "$build" -j "$(nproc)"
 
 # The Wine prefix of this build, made once from scratch.
