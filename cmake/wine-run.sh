@@ -16,8 +16,21 @@ if [ ! -f "$WINEPREFIX/.pelvaro-ready" ]; then
   (
     flock 9
     if [ ! -f "$WINEPREFIX/.pelvaro-ready" ]; then
-      wine wineboot -i >/dev/null 2>&1 || true
-      wineserver -w 2>/dev/null || true
+      wine wineboot -i >/dev/null 2>&1 9>&- || true
+      # The Japanese faces the programs name, from the IPA fonts (Debian's
+      # fonts-ipafont-gothic); the system's dialog font links to them for
+      # the Japanese texts of the errors.
+      reg="$(dirname "$WINEPREFIX")/.pelvaro-fonts.reg"
+      printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
+        '[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]' \
+        '"ＭＳ Ｐゴシック"="IPAPGothic"' '"ＭＳ ゴシック"="IPAGothic"' '"MS PGothic"="IPAPGothic"' '' \
+        '[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink]' \
+        '"Tahoma"=hex(7):69,00,70,00,61,00,67,00,70,00,2e,00,74,00,74,00,66,00,00,00,00,00' \
+        '"MS Shell Dlg"=hex(7):69,00,70,00,61,00,67,00,70,00,2e,00,74,00,74,00,66,00,00,00,00,00' \
+        '"MS Shell Dlg 2"=hex(7):69,00,70,00,61,00,67,00,70,00,2e,00,74,00,74,00,66,00,00,00,00,00' \
+        '"Arial"=hex(7):69,00,70,00,61,00,67,00,70,00,2e,00,74,00,74,00,66,00,00,00,00,00' \
+        | iconv -f UTF-8 -t UTF-16 >"$reg"
+      wine regedit /S "$reg" >/dev/null 2>&1 9>&- || true
       touch "$WINEPREFIX/.pelvaro-ready"
     fi
   ) 9>"$(dirname "$WINEPREFIX")/.wineprefix.lock"

@@ -14,7 +14,7 @@ packages=(
 )
 # The Windows cross-build and Wine, which runs its programs and tests.
 if [ "${PELVARO_WINDOWS:-0}" = 1 ]; then
-  packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64 python3 xdotool xvfb)
+  packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine python3 xdotool xvfb x11-utils imagemagick)
 fi
 
 sudo=""
