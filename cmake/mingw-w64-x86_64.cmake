@@ -23,6 +23,7 @@ set(CMAKE_CXX_FLAGS_INIT "-D__USE_MINGW_ANSI_STDIO=1 -D_WIN32_WINNT=0x0601 -DUNI
 set(CMAKE_C_FLAGS_INIT "-D__USE_MINGW_ANSI_STDIO=1 -D_WIN32_WINNT=0x0601 -DUNICODE -D_UNICODE")
 # Static: libgcc, libstdc++ and winpthreads go into each executable.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
 
 get_filename_component(_pelvaro_cmake_dir "${CMAKE_CURRENT_LIST_FILE}" DIRECTORY)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${_pelvaro_cmake_dir}/wine-run.sh)
