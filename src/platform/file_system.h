@@ -11,6 +11,13 @@
 
 namespace pelvaro {
 
+// The characters after which a path's file name begins.
+#ifdef _WIN32
+inline constexpr const char* kPathSeparators = "/\\:";
+#else
+inline constexpr const char* kPathSeparators = "/";
+#endif
+
 enum class TPathKind { Missing, Regular, Folder, Other };
 
 struct TPathInfo {

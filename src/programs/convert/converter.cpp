@@ -334,7 +334,7 @@ private:
 };
 
 std::string TemporaryNameBeside(const std::string& target) {
-    const std::size_t slash = target.find_last_of('/');
+    const std::size_t slash = target.find_last_of(kPathSeparators);
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     // Room for the suffix within the 255 bytes of a file name.
