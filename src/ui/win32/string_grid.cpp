@@ -40,6 +40,7 @@ TStringGrid::TStringGrid(HWND parent, int id, RECT place, HFONT font) : font_(fo
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
     ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     ::SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TStringGrid::Procedure));
+    MeasureClient();
     UpdateScrollBars();
 }
 
@@ -71,17 +72,20 @@ void TStringGrid::SetCell(int column, std::int32_t row, std::string_view text) {
     ::InvalidateRect(window_, &cell, FALSE);
 }
 
-std::int32_t TStringGrid::VisibleRows() const {
+void TStringGrid::MeasureClient() {
     RECT client;
     ::GetClientRect(window_, &client);
-    const int height = client.bottom - fixedRows_ * (kRowHeight + 1);
+    clientWidth_ = client.right;
+    clientHeight_ = client.bottom;
+}
+
+std::int32_t TStringGrid::VisibleRows() const {
+    const int height = clientHeight_ - fixedRows_ * (kRowHeight + 1);
     return std::max(1, height / (kRowHeight + 1));
 }
 
 int TStringGrid::VisibleColumns() const {
-    RECT client;
-    ::GetClientRect(window_, &client);
-    const int width = client.right - (kColumnWidth + 1);
+    const int width = clientWidth_ - (kColumnWidth + 1);
     return std::max(1, width / (kColumnWidth + 1));
 }
 
@@ -205,7 +209,10 @@ LRESULT TStringGrid::OnMessage(UINT message, WPARAM w, LPARAM l) {
         return 0;
     }
     case WM_ERASEBKGND: return 1;
-    case WM_SIZE: UpdateScrollBars(); return 0;
+    case WM_SIZE:
+        MeasureClient();
+        UpdateScrollBars();
+        return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_VSCROLL: {
         SCROLLINFO info {};

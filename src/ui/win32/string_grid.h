@@ -48,6 +48,9 @@ private:
     LRESULT OnMessage(UINT message, WPARAM w, LPARAM l);
     void Paint(HDC dc, const RECT& dirty);
     void UpdateScrollBars();
+    // The client area's size, kept from the last WM_SIZE: the passes ask for
+    // the visible rows once per cell.
+    void MeasureClient();
     std::int32_t VisibleRows() const;   // whole scrolling rows in the client area
     int VisibleColumns() const;
     void ScrollTo(std::int32_t top, int left);
@@ -63,6 +66,7 @@ private:
     std::int32_t currentRow_ = 1, anchorRow_ = 1;
     int currentColumn_ = 1, anchorColumn_ = 1;
     bool dragging_ = false;
+    int clientWidth_ = 0, clientHeight_ = 0;
 };
 
 }  // namespace pelvaro::win32
