@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Drives pelvaro.exe under Xvfb and Wine (in a Wine virtual desktop) by the
-# keyboard, as a user would: File > Open through the dialog, File > Save
+# keyboard, as a user would: a missing file typed into the open dialog
+# ("Invalid Data Format"), File > Open through the dialog, File > Save
 # through the dialog (twice, the second time through the overwrite prompt),
-# About and its Ok, a save to a file that another program holds open for
-# writing (error 32), File > Exit; the saved bytes are compared with the
+# About (Esc keeps it, Enter closes it), a save to a file that another
+# program holds open for writing (error 32), File > Exit; the saved bytes are compared with the
 # example's KFL file and the exit code must be 0. window_probe.exe reads the
 # windows' captions and texts from inside Wine.
 #   desktop_session.sh PELVARO.exe WINDOW_PROBE.exe WORK_FOLDER
@@ -80,6 +81,17 @@ xdotool windowfocus "$desktop" 2>/dev/null || true
 sleep 1
 import -window root "$work/01-start.png" 2>/dev/null || true
 
+# A missing file typed into the open dialog: only "Invalid Data Format", in
+# the plain message box, and nothing changes.
+keys alt+f o
+wait_for $'\tOpen data file in NIED format\t'
+type_text "$(winpath "$work/missing.txt")"
+keys Return
+wait_for $'^#32770\tpelvaro\t.*Invalid Data Format'
+keys Return
+wait_gone 'Invalid Data Format'
+check 'windows | grep -qE $'"'"'^PelvaroFormTollivar\tPelvaro\t'"'"'' "the caption stays after a failed Open"
+
 # Open through the dialog.
 keys alt+f o
 wait_for $'\tOpen data file in NIED format\t'
@@ -111,6 +123,10 @@ check 'cmp -s "$work/saved.kfl" "$root/examples/faults.kfl"' "the confirmed save
 keys alt+a
 wait_for $'^PelvaroFormAbout\tTollivar\t.*Version 1.2'
 import -window root "$work/03-about.png" 2>/dev/null || true
+# Esc leaves it open (no cancel button); Enter presses Ok.
+keys Escape
+sleep 0.5
+check 'windows | grep -qE $'"'"'^PelvaroFormAbout\t'"'"'' "Esc leaves the About window open"
 keys Return
 wait_gone $'^PelvaroFormAbout\t'
 
@@ -138,4 +154,4 @@ check '[ "$(cat "$work/held.kfl")" = held ]' "the held file is unchanged"
 keys alt+f x
 for _ in $(seq 100); do [ -f "$work/exit_code" ] && break; sleep 0.2; done
 check '[ "$(cat "$work/exit_code" 2>/dev/null)" = 0 ]' "Exit ends the program with code 0"
-echo "desktop_session: open, save, overwrite prompt, About, error 32 and Exit as expected"
+echo "desktop_session: failed open, open, save, overwrite prompt, About, error 32 and Exit as expected"
