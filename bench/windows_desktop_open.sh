@@ -22,9 +22,10 @@ cleanup() {
 }
 trap cleanup EXIT
 "$linux_build/bin/pelvaro-make-input" "$records" "$work/big.txt"
-Xvfb :92 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+for number in $(seq 92 160); do [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] || break; done
+Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
-export DISPLAY=:92
+export DISPLAY=":$number"
 sleep 1
 cmake/wine-run.sh reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
 cmake/wine-run.sh reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1

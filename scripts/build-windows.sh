@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 PELVARO_WINDOWS=1 bash scripts/install-deps.sh
 
-build="${WINDOWS_BUILD_DIR:-build-windows}"
+build="$(realpath -m "${WINDOWS_BUILD_DIR:-build-windows}")"
 # PELVARO_LINUX_CONVERTER names the Linux build's converter for the test that
 # compares the two builds byte for byte.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -20,7 +20,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build" -j "$(nproc)"
 
 # The Wine prefix of this build, made once from scratch.
-export PELVARO_WINE_HOME="$PWD/$build"
+export PELVARO_WINE_HOME="$build"
 export WINEPREFIX="$PELVARO_WINE_HOME/wineprefix"
 cmake/wine-run.sh cmd /c exit 0 >/dev/null 2>&1 || true
 

@@ -22,7 +22,7 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs"
 if [ "${PELVARO_SKIP_WINDOWS:-0}" != 1 ]; then
   echo "== the Windows cross-build and its tests under Wine, and the comparison of both builds"
   wbuild="${WINDOWS_BUILD_DIR:-$build-windows}"
-  WINDOWS_BUILD_DIR="$wbuild" PELVARO_LINUX_CONVERTER="$PWD/$build/bin/pelvaro-convert" \
+  WINDOWS_BUILD_DIR="$wbuild" PELVARO_LINUX_CONVERTER="$(realpath "$build")/bin/pelvaro-convert" \
     bash scripts/build-windows.sh --test --package
 fi
 

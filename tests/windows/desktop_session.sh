@@ -31,7 +31,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-display=":${PELVARO_XVFB_DISPLAY:-91}"
+# The first display number from 91 that nobody holds, unless one is given.
+number="${PELVARO_XVFB_DISPLAY:-}"
+if [ -z "$number" ]; then
+  for number in $(seq 91 160); do [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] || break; done
+fi
+display=":$number"
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 export DISPLAY="$display"
