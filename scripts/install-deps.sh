@@ -12,6 +12,10 @@ packages=(
   xvfb xauth x11-utils imagemagick xdotool openbox xclip xfonts-base
   util-linux time
 )
+# The Windows cross-build and Wine, which runs its programs and tests.
+if [ "${PELVARO_WINDOWS:-0}" = 1 ]; then
+  packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine python3 xdotool xvfb x11-utils imagemagick)
+fi
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi

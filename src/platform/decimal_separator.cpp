@@ -1,10 +1,13 @@
-// Decimal separator held by the core.
+// Decimal separator held by the core, and on POSIX its reading from the
+// locale (decimal_separator_win32.cpp reads the regional settings).
 #include "platform/decimal_separator.h"
 
 #include <atomic>
+#ifndef _WIN32
 #include <clocale>
 #include <langinfo.h>
 #include <locale.h>
+#endif
 
 namespace pelvaro {
 
@@ -20,6 +23,7 @@ char SeparatorFromDecimalPoint(std::string_view decimalPoint) noexcept {
     return decimalPoint.size() == 1 ? decimalPoint[0] : '.';
 }
 
+#ifndef _WIN32
 char LoadDecimalSeparatorFromLocale() {
     char result = '.';
     // newlocale with "" reads LC_ALL / LC_NUMERIC / LANG; an unknown locale
@@ -33,5 +37,6 @@ char LoadDecimalSeparatorFromLocale() {
     SetDecimalSeparator(result);
     return result;
 }
+#endif
 
 }  // namespace pelvaro

@@ -1,4 +1,5 @@
-// The x87 unit as the core uses it, on top of the C library's long double math.
+// The x87 unit as the core uses it; sine, cosine and arc tangent are in
+// trigonometry.cpp.
 #include "platform/extended.h"
 
 #include <cfenv>
@@ -11,7 +12,6 @@ namespace pelvaro {
 namespace {
 
 constexpr int kErrorFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-constexpr Extended kTwo63 = 0x1p63L;
 
 }  // namespace
 
@@ -34,22 +34,13 @@ void RaiseFloatingPointError() {
     throw EOverflow();
 }
 
-Extended Sin(Extended x) { return std::fabs(x) >= kTwo63 ? 0.0L : sinl(x); }
-
-Extended Cos(Extended x) { return std::fabs(x) >= kTwo63 ? 0.0L : cosl(x); }
-
-void SinCos(Extended x, Extended& sine, Extended& cosine) {
-    if (std::fabs(x) >= kTwo63) {
-        sine = 0.0L;
-        cosine = 0.0L;
-        return;
-    }
-    sincosl(x, &sine, &cosine);
+// The x87 square root, correctly rounded and raising the invalid flag for a
+// negative argument on every C library (glibc's sqrtl is this instruction).
+Extended Sqrt(Extended x) {
+    Extended r;
+    asm("fsqrt" : "=t"(r) : "0"(x));
+    return r;
 }
-
-Extended ArcTan2(Extended y, Extended x) { return atan2l(y, x); }
-
-Extended Sqrt(Extended x) { return sqrtl(x); }
 
 Extended ArcCos(Extended q) {
     Extended qq = q * q;

@@ -125,7 +125,7 @@ int ErrorNumberOfErrno(int errnoValue) noexcept {
     }
 }
 
-TFileHandle::TFileHandle(int descriptor, bool owned, TFileKind kind, mode_t mode, std::string path)
+TFileHandle::TFileHandle(std::intptr_t descriptor, bool owned, TFileKind kind, mode_t mode, std::string path)
     : descriptor_(descriptor), owned_(owned), kind_(kind), mode_(mode), path_(std::move(path)) {}
 
 TFileHandle::TFileHandle(TFileHandle&& other) noexcept
@@ -298,6 +298,11 @@ void TFileHandle::Close() {
     if (!std::exchange(owned_, false)) return;
     // After EINTR the descriptor is closed on Linux; only a real error counts.
     if (::close(fd) != 0 && errno != EINTR) FailErrno(errno, path_);
+}
+
+void TFileHandle::ReplaceWith(const std::string& replacement) {
+    RenameFile(replacement, path_);
+    Close();
 }
 
 void RenameFile(const std::string& from, const std::string& to) {

@@ -1,14 +1,17 @@
 // Our file-access layer: open a file for reading with read sharing only,
 // create or replace a file for writing with read sharing, read, write, close.
-// Sharing is emulated with open-file-description locks: a reader holds a
-// shared lock, a writer an exclusive one, and a conflict is error 32. Failures
-// are EInOutError with the Windows system error number that the rest of the
-// program knows (errno is mapped by ErrorNumberOfErrno).
+// On POSIX, sharing is emulated with open-file-description locks: a reader
+// holds a shared lock, a writer an exclusive one, and a conflict is error 32;
+// errno is mapped by ErrorNumberOfErrno. On Windows the system's sharing modes
+// and error numbers are used as they are. Failures are EInOutError with the
+// Windows system error number that the rest of the program knows. Paths are
+// UTF-8.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace pelvaro {
@@ -63,6 +66,11 @@ public:
     // as CreateForWriting does.
     static TFileHandle LockForReplacing(const std::string& path);
 
+    // Puts the closed file `replacement` in place of this held file (see
+    // LockForReplacing) and closes the handle. Windows cannot rename over a
+    // file that is open, so there the hold ends just before the rename.
+    void ReplaceWith(const std::string& replacement);
+
     // Wraps a descriptor that stays open after the handle (standard input or
     // output); its kind comes from fstat, or as given.
     static TFileHandle Borrow(int descriptor, std::string name);
@@ -106,10 +114,11 @@ public:
 private:
     friend bool TakeOverIdentity(TFileHandle& replacement, const TFileHandle& original);
 
-    TFileHandle(int descriptor, bool owned, TFileKind kind, mode_t mode, std::string path);
+    TFileHandle(std::intptr_t descriptor, bool owned, TFileKind kind, mode_t mode, std::string path);
     void Release() noexcept;
 
-    int descriptor_ = -1;
+    // The descriptor, or on Windows the HANDLE; -1 when closed.
+    std::intptr_t descriptor_ = -1;
     bool owned_ = false;
     TFileKind kind_ = TFileKind::Other;
     mode_t mode_ = 0;

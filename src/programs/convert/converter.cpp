@@ -49,7 +49,9 @@ std::string ReasonText(int code) {
     case kPipeWithoutReader: return "a named pipe that no program is reading, so nothing can be written to it";
     case io_codes::InvalidName: return "invalid file name";
     default:
+#ifndef _WIN32
         if (code > 1000) return std::strerror(code - 1000);
+#endif
         return "input/output error";
     }
 }

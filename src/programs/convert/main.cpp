@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "converter.h"
+#include "platform/file_system.h"
 
 int main(int argc, char** argv) {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
+    pelvaro::UseBinaryStandardStreams();
+    const std::vector<std::string> arguments = pelvaro::ProgramArguments(argc, argv);
     pelvaro::TConverterStreams streams;
     streams.Errors = &std::cerr;
     return pelvaro::RunConverter(arguments, streams);

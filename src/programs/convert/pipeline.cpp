@@ -1,8 +1,6 @@
 // The converter's run of the core.
 #include "pipeline.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -15,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/extended.h"
 #include "platform/file_access.h"
+#include "platform/file_system.h"
 #include "platform/messages.h"
 
 namespace pelvaro::convert {
@@ -48,13 +47,13 @@ int ReadWhole(TFileHandle& file, std::string& text) {
 void LoadInput(const TOptions& options, const TConverterStreams& streams, int threads, TRoutes routes,
                TDataSet& set) {
     const std::string& path = options.Input;
-    struct stat st {};
-    const bool readByName = path != "-" && (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
+    const TPathInfo info = path == "-" ? TPathInfo{} : PathInfoOf(path);
+    const bool readByName = path != "-" && info.Kind != TPathKind::Other;
     if (readByName) {
-        if (threads >= 2 && S_ISREG(st.st_mode)) {
+        if (threads >= 2 && info.Kind == TPathKind::Regular) {
             TFileHandle file = TFileHandle::OpenForReading(path);
             if (file.Kind() == TFileKind::Regular) {
-                const std::size_t size = static_cast<std::size_t>(st.st_size);
+                const std::size_t size = static_cast<std::size_t>(info.Size);
                 TRecordRuns runs;
                 const std::int32_t count = CountRecordsInFile(file, size, threads, runs, routes);
                 ResizeData(set, count);

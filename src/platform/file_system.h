@@ -1,0 +1,45 @@
+// What a path names, without opening it, and the few other questions a
+// program asks the system about files and its own start: the permission bits
+// of a new file, binary standard streams, the arguments as UTF-8.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pelvaro {
+
+// The characters after which a path's file name begins.
+#ifdef _WIN32
+inline constexpr const char* kPathSeparators = "/\\:";
+#else
+inline constexpr const char* kPathSeparators = "/";
+#endif
+
+enum class TPathKind { Missing, Regular, Folder, Other };
+
+struct TPathInfo {
+    TPathKind Kind = TPathKind::Missing;
+    std::uint64_t Size = 0;  // bytes of a regular file
+};
+
+// The kind of object the path names (links followed) and a regular file's
+// size; Missing also when the system cannot tell.
+TPathInfo PathInfoOf(const std::string& path);
+
+// The file a symbolic link names, as a full path; any other path unchanged.
+std::string LinkTargetOf(const std::string& path);
+
+// Permission bits of a newly created file: 0666 less the process's mask.
+mode_t NewFileMode();
+
+// Standard input, output and error carry bytes unchanged (no CR LF
+// translation where the C runtime would make one).
+void UseBinaryStandardStreams();
+
+// The program's command-line arguments after its name, in UTF-8.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+}  // namespace pelvaro

@@ -1,0 +1,278 @@
+// Sine, cosine and two-argument arc tangent in extended precision, the same
+// code in every build, so that no C library's own routines decide a last bit.
+// Sine and cosine: the argument is reduced to r in [-pi/4, pi/4] with its
+// quadrant (by three exact steps of pi/2 for |x| < 2^31, else by the binary
+// digits of 2/pi in integer arithmetic), r is carried as a sum hi + lo, and the
+// Taylor series is summed with the leading term kept apart. The error stays
+// below one unit in the last place. The arc tangent is the x87 instruction,
+// which the C library of the Linux build uses as well.
+#include <cmath>
+#include <cstdint>
+
+#include "platform/extended.h"
+
+namespace pelvaro {
+
+namespace {
+
+constexpr Extended kTwo63 = 0x1p63L;
+constexpr Extended kPiOver4 = 0xC90FDAA22168C235p-64L;
+constexpr Extended kTwoOverPi = 0xA2F9836E4E44152Ap-64L;
+
+// pi/2 in four parts: the first three of 32 significant bits (so that k times
+// each is exact for k < 2^32), the last one the rest.
+constexpr Extended kPiOver2Part1 = 0xC90FDAA200000000p-63L;
+constexpr Extended kPiOver2Part2 = 0x85A308D300000000p-97L;
+constexpr Extended kPiOver2Part3 = 0x98CC517000000000p-132L;
+constexpr Extended kPiOver2Part4 = 0xDC1CD129024E088Ap-167L;
+
+// pi/2 as a sum of two extended values.
+constexpr Extended kPiOver2Hi = 0xC90FDAA22168C235p-63L;
+constexpr Extended kPiOver2Lo = -0xECE675D1FC8F8CBBp-129L;
+
+// The first 256 binary digits of 2/pi after the point, lowest word first.
+constexpr std::uint64_t kTwoOverPiBits[4] = {0xFE5163ABDEBBC561ULL, 0xDB6295993C439041ULL, 0xFC2757D1F534DDC0ULL,
+                                             0xA2F9836E4E441529ULL};
+
+struct TReduced {
+    Extended Hi = 0, Lo = 0;  // r = Hi + Lo, |r| <= pi/4 (a little more by rounding)
+    unsigned Quadrant = 0;    // x = r + Quadrant * pi/2 modulo 2 pi
+};
+
+// a * b = p + e exactly (Dekker's product with Veltkamp's split for a
+// 64-bit significand).
+inline void ExactProduct(Extended a, Extended b, Extended& p, Extended& e) {
+    constexpr Extended kSplit = 0x1p32L + 1.0L;
+    const Extended ca = kSplit * a, cb = kSplit * b;
+    const Extended ah = ca - (ca - a), bh = cb - (cb - b);
+    const Extended al = a - ah, bl = b - bh;
+    p = a * b;
+    e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+}
+
+// a + b = s + e exactly (Knuth's sum, for any order of magnitude).
+inline void ExactSum(Extended a, Extended b, Extended& s, Extended& e) {
+    s = a + b;
+    const Extended bb = s - a;
+    e = (a - (s - bb)) + (b - bb);
+}
+
+// Reduction of a positive x in [2^31, 2^63): x = m * 2^e with a 64-bit m, and
+// x * 2/pi modulo 4 from m times the digits of 2/pi, all in integers. The
+// digits beyond the 256th change the result by less than 2^-190.
+TReduced ReduceLarge(Extended x) {
+    int exponent = 0;
+    const Extended fraction = std::frexp(x, &exponent);  // x = fraction * 2^exponent, fraction in [0.5, 1)
+    const std::uint64_t m = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+    const int e = exponent - 64;  // x = m * 2^e, e in [-33, -1]
+    // p = m * digits: five words.
+    std::uint64_t p[5] = {};
+    unsigned __int128 carry = 0;
+    for (int i = 0; i < 4; ++i) {
+        const unsigned __int128 t = static_cast<unsigned __int128>(m) * kTwoOverPiBits[i] + carry;
+        p[i] = static_cast<std::uint64_t>(t);
+        carry = t >> 64;
+    }
+    p[4] = static_cast<std::uint64_t>(carry);
+    // x * 2/pi = p * 2^(e - 256): the point lies s bits above the lowest bit.
+    const int s = 256 - e;  // 257 to 289
+    auto bitsAt = [&p](int from) -> std::uint64_t {  // the 64 bits from bit `from` upwards
+        const int word = from >> 6, shift = from & 63;
+        std::uint64_t low = word < 5 ? p[word] : 0;
+        std::uint64_t high = word + 1 < 5 ? p[word + 1] : 0;
+        return shift == 0 ? low : (low >> shift) | (high << (64 - shift));
+    };
+    unsigned quadrant = static_cast<unsigned>(bitsAt(s) & 3u);
+    // The fraction: three words below the point, highest first.
+    std::uint64_t f[3] = {bitsAt(s - 64), bitsAt(s - 128), bitsAt(s - 192)};
+    bool negative = false;
+    if (f[0] >> 63) {
+        // At least half a quadrant: take the next one and the negative rest.
+        quadrant = (quadrant + 1) & 3u;
+        negative = true;
+        f[2] = ~f[2] + 1;
+        f[1] = ~f[1] + (f[2] == 0 ? 1 : 0);
+        f[0] = ~f[0] + (f[2] == 0 && f[1] == 0 ? 1 : 0);
+    }
+    // Normalise so that the highest word carries the leading digit.
+    int scale = 0;
+    while (f[0] == 0 && scale < 128) {
+        f[0] = f[1];
+        f[1] = f[2];
+        f[2] = 0;
+        scale += 64;
+    }
+    if (f[0] != 0) {
+        const int lead = __builtin_clzll(f[0]);
+        if (lead > 0) {
+            f[0] = (f[0] << lead) | (f[1] >> (64 - lead));
+            f[1] = (f[1] << lead) | (f[2] >> (64 - lead));
+        }
+        scale += lead;
+    }
+    const Extended fHi = std::ldexp(static_cast<Extended>(f[0]), -64 - scale);
+    const Extended fLo = std::ldexp(static_cast<Extended>(f[1]), -128 - scale);
+    // r = (fHi + fLo) * pi/2 as a sum of two.
+    Extended p0, e0;
+    ExactProduct(fHi, kPiOver2Hi, p0, e0);
+    const Extended tail = e0 + (fHi * kPiOver2Lo + fLo * kPiOver2Hi);
+    TReduced r;
+    r.Hi = p0 + tail;
+    r.Lo = tail - (r.Hi - p0);
+    if (negative) {
+        r.Hi = -r.Hi;
+        r.Lo = -r.Lo;
+    }
+    r.Quadrant = quadrant;
+    return r;
+}
+
+// x reduced by whole quarter turns; |x| < 2^63.
+TReduced Reduce(Extended x) {
+    const Extended a = std::fabs(x);
+    TReduced r;
+    if (a <= kPiOver4) {  // also keeps the sign of a zero
+        r.Hi = x;
+        return r;
+    }
+    if (a < 0x1p31L) {
+        const Extended k = extended_detail::RoundToIntegral(a * kTwoOverPi);
+        // Every product is exact and so is the first difference; the others
+        // keep their rounding errors, so that r comes out to about 128 bits.
+        const Extended t1 = a - k * kPiOver2Part1;
+        Extended t2, e2, t3, e3;
+        ExactSum(t1, -(k * kPiOver2Part2), t2, e2);
+        ExactSum(t2, -(k * kPiOver2Part3), t3, e3);
+        const Extended lo = (e2 + e3) - k * kPiOver2Part4;
+        r.Hi = t3 + lo;
+        r.Lo = lo - (r.Hi - t3);
+        r.Quadrant = static_cast<unsigned>(static_cast<std::uint64_t>(extended_detail::StoreIntegral(k)) & 3u);
+    } else {
+        r = ReduceLarge(a);
+    }
+    if (x < 0) {
+        r.Hi = -r.Hi;
+        r.Lo = -r.Lo;
+        r.Quadrant = (4u - r.Quadrant) & 3u;
+    }
+    return r;
+}
+
+// 1/n! for the terms of the series after the leading two, and the first
+// two coefficients as sums of two extended values.
+constexpr Extended kSinTerms[] = {
+    1.0L / 120, -1.0L / 5040, 1.0L / 362880, -1.0L / 39916800, 1.0L / 6227020800,
+    -1.0L / 1307674368000, 1.0L / 355687428096000, -1.0L / 121645100408832000, 1.0L / 51090942171709440000.0L,
+};
+constexpr Extended kCosTerms[] = {
+    -1.0L / 720, 1.0L / 40320, -1.0L / 3628800, 1.0L / 479001600, -1.0L / 87178291200,
+    1.0L / 20922789888000, -1.0L / 6402373705728000, 1.0L / 2432902008176640000, -1.0L / 1124000727777607680000.0L,
+};
+constexpr Extended kSixthHi = -0xAAAAAAAAAAAAAAABp-66L;   // -1/6 rounded
+constexpr Extended kSixthLo = 0xAAAAAAAAAAAAAAABp-131L;   // -1/6 - kSixthHi
+constexpr Extended kTwentyFourthHi = 0xAAAAAAAAAAAAAAABp-68L;
+constexpr Extended kTwentyFourthLo = -0xAAAAAAAAAAAAAAABp-133L;
+
+// sin(hi + lo) for |hi| <= pi/4 + a little, lo below half a unit of hi. The
+// cubic term is formed from exact products, so the only rounding of weight
+// is the last addition.
+Extended SinKernel(Extended hi, Extended lo) {
+    // Below 2^-32 the cubic term is under a quarter unit: sin x is x (and a
+    // zero keeps its sign).
+    if (lo == 0 && std::fabs(hi) < 0x1p-32L) return hi;
+    Extended zh, zl;
+    ExactProduct(hi, hi, zh, zl);
+    Extended ch, cl;  // hi^3 = ch + cl + hi * zl
+    ExactProduct(hi, zh, ch, cl);
+    Extended th, tl;  // -hi^3 / 6
+    ExactProduct(ch, kSixthHi, th, tl);
+    tl += ch * kSixthLo + (cl + hi * zl) * kSixthHi;
+    Extended s = kSinTerms[8];
+    for (int i = 7; i >= 0; --i) s = s * zh + kSinTerms[i];
+    const Extended rest = ch * zh * s;
+    // lo enters through cos(hi), about 1 - z/2.
+    const Extended small = tl + rest + lo * (1.0L - 0.5L * zh);
+    Extended sum, error;
+    ExactSum(hi, th, sum, error);
+    return sum + (error + small);
+}
+
+// cos(hi + lo) likewise: 1 - z/2 and z^2/24 from exact products.
+Extended CosKernel(Extended hi, Extended lo) {
+    Extended zh, zl;
+    ExactProduct(hi, hi, zh, zl);
+    const Extended half = 0.5L * zh;  // exact
+    Extended w, we;
+    ExactSum(1.0L, -half, w, we);
+    Extended qh, ql;  // z^2 = qh + ql
+    ExactProduct(zh, zh, qh, ql);
+    Extended fh, fl;  // z^2 / 24
+    ExactProduct(qh, kTwentyFourthHi, fh, fl);
+    fl += qh * kTwentyFourthLo + (ql + 2.0L * zh * zl) * kTwentyFourthHi;
+    Extended c = kCosTerms[8];
+    for (int i = 7; i >= 0; --i) c = c * zh + kCosTerms[i];
+    const Extended rest = qh * zh * c;
+    const Extended small = we - 0.5L * zl + fl + rest - hi * lo;
+    Extended sum, error;
+    ExactSum(w, fh, sum, error);
+    return sum + (error + small);
+}
+
+Extended SinOfReduced(const TReduced& r) {
+    switch (r.Quadrant) {
+    case 0: return SinKernel(r.Hi, r.Lo);
+    case 1: return CosKernel(r.Hi, r.Lo);
+    case 2: return -SinKernel(r.Hi, r.Lo);
+    default: return -CosKernel(r.Hi, r.Lo);
+    }
+}
+
+Extended CosOfReduced(const TReduced& r) {
+    switch (r.Quadrant) {
+    case 0: return CosKernel(r.Hi, r.Lo);
+    case 1: return -SinKernel(r.Hi, r.Lo);
+    case 2: return -CosKernel(r.Hi, r.Lo);
+    default: return SinKernel(r.Hi, r.Lo);
+    }
+}
+
+// Not-a-number and infinite arguments: the invalid result of the
+// instruction itself (a quiet NaN, the invalid flag raised for infinity).
+bool IsSpecial(Extended x) { return !std::isfinite(x); }
+
+}  // namespace
+
+Extended Sin(Extended x) {
+    if (IsSpecial(x)) return x - x;
+    if (std::fabs(x) >= kTwo63) return 0.0L;
+    return SinOfReduced(Reduce(x));
+}
+
+Extended Cos(Extended x) {
+    if (IsSpecial(x)) return x - x;
+    if (std::fabs(x) >= kTwo63) return 0.0L;
+    return CosOfReduced(Reduce(x));
+}
+
+void SinCos(Extended x, Extended& sine, Extended& cosine) {
+    if (IsSpecial(x)) {
+        sine = cosine = x - x;
+        return;
+    }
+    if (std::fabs(x) >= kTwo63) {
+        sine = 0.0L;
+        cosine = 0.0L;
+        return;
+    }
+    const TReduced r = Reduce(x);
+    sine = SinOfReduced(r);
+    cosine = CosOfReduced(r);
+}
+
+Extended ArcTan2(Extended y, Extended x) {
+    Extended result;
+    asm("fpatan" : "=t"(result) : "0"(x), "u"(y) : "st(1)");
+    return result;
+}
+
+}  // namespace pelvaro

@@ -1,0 +1,216 @@
+// The Win32 main window.
+#include "win32/form_tollivar_window.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include <stdexcept>
+
+#include "commands/dispatch.h"
+#include "commands/ui_texts.h"
+#include "platform/decimal_separator.h"
+#include "platform/unicode_win32.h"
+#include "win32/resources.h"
+
+namespace pelvaro::win32 {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"PelvaroFormTollivar";
+constexpr int kStringGrid1 = 10;
+constexpr int kStatusBar1 = 11;
+
+std::wstring W(std::string_view text) { return Utf16Of(text).value_or(L""); }
+
+// A dialog filter: name and patterns pairs, each ended by NUL, and a final NUL.
+std::wstring Filter(std::initializer_list<std::pair<const char*, const char*>> entries) {
+    std::wstring filter;
+    for (const auto& [name, patterns] : entries) {
+        filter += W(name);
+        filter += L'\0';
+        filter += W(patterns);
+        filter += L'\0';
+    }
+    filter += L'\0';
+    return filter;
+}
+
+HMENU MakeMenu() {
+    const HMENU file = ::CreatePopupMenu();
+    ::AppendMenuW(file, MF_STRING, PELVARO_CMD_OPEN, L"&Open");
+    ::AppendMenuW(file, MF_STRING, PELVARO_CMD_SAVE, L"&Save");
+    ::AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuW(file, MF_STRING, PELVARO_CMD_EXIT, L"E&xit");
+    const HMENU bar = ::CreateMenu();
+    ::AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
+    ::AppendMenuW(bar, MF_STRING | MF_GRAYED, PELVARO_CMD_EDIT, L"&Edit");
+    // Run at once from the bar: an item, not a drop-down.
+    ::AppendMenuW(bar, MF_STRING, PELVARO_CMD_ABOUT, L"&About");
+    return bar;
+}
+
+}  // namespace
+
+void ShowModalBox(const std::wstring& title, std::string_view text, UINT icon) {
+    // Task-modal without an owner: every window of the program waits. The
+    // window that was active gets the keyboard back afterwards.
+    const HWND active = ::GetActiveWindow();
+    ::MessageBoxW(nullptr, W(text).c_str(), title.c_str(), MB_OK | MB_TASKMODAL | icon);
+    if (active != nullptr && ::IsWindowVisible(active)) ::SetActiveWindow(active);
+}
+
+void ShowErrorBox(const std::wstring& title, const std::string& text) { ShowModalBox(title, text, MB_ICONERROR); }
+
+TFormTollivarWindow::TFormTollivarWindow(HWND owner, std::wstring title, HICON icon) : title_(std::move(title)) {
+    WNDCLASSEXW wc {};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = &TFormTollivarWindow::Procedure;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.hIcon = icon;
+    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kClassName;
+    ::RegisterClassExW(&wc);
+
+    // A single-line frame of fixed size with system menu, minimise and
+    // maximise buttons; client area 483 x 267 at (191, 120).
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
+    RECT frame {0, 0, 483, 267};
+    ::AdjustWindowRectEx(&frame, style, TRUE, 0);
+    window_ = ::CreateWindowExW(0, kClassName, W(ui::kMainCaption).c_str(), style, 191, 120, frame.right - frame.left,
+                                frame.bottom - frame.top, owner, MakeMenu(), ::GetModuleHandleW(nullptr), this);
+    if (window_ == nullptr) throw std::runtime_error("the main window could not be created");
+    font_ = ::CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH, L"ＭＳ Ｐゴシック");
+    stringGrid1_ = std::make_unique<TStringGrid>(window_, kStringGrid1, RECT{0, 0, 481, 249}, font_);
+    statusBar1_ = ::CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, window_,
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusBar1)),
+                                    ::GetModuleHandleW(nullptr), nullptr);
+    // One panel: as the last one it reaches to the bar's right end.
+    int parts[1] = {-1};
+    ::SendMessageW(statusBar1_, SB_SETPARTS, 1, reinterpret_cast<LPARAM>(parts));
+    ::SendMessageW(statusBar1_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    taskbarCreated_ = ::RegisterWindowMessageW(L"TaskbarCreated");
+    form_.FormCreate();
+}
+
+TFormTollivarWindow::~TFormTollivarWindow() {
+    stringGrid1_.reset();
+    if (window_ != nullptr) {
+        ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+        ::DestroyWindow(window_);
+    }
+    if (font_ != nullptr) ::DeleteObject(font_);
+}
+
+void TFormTollivarWindow::SetCaption(std::string_view text) { ::SetWindowTextW(window_, W(text).c_str()); }
+
+void TFormTollivarWindow::SetStatusText(std::string_view text) {
+    ::SendMessageW(statusBar1_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(W(text).c_str()));
+}
+
+void TFormTollivarWindow::SetRowCount(std::int32_t count) { stringGrid1_->SetRowCount(count); }
+
+std::int32_t TFormTollivarWindow::RowCount() const { return stringGrid1_->RowCount(); }
+
+void TFormTollivarWindow::SetCell(int column, int row, std::string_view text) { stringGrid1_->SetCell(column, row, text); }
+
+std::optional<std::string> TFormTollivarWindow::ChooseFileToOpen() {
+    const std::wstring filter = Filter({{ui::kOpenFilterName, "*.txt; *.prn"}});
+    wchar_t path[MAX_PATH] = {};
+    lastOpened_.copy(path, MAX_PATH - 1);
+    const std::wstring title = W(ui::kOpenDialogTitle);
+    OPENFILENAMEW ofn {};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = window_;
+    ofn.lpstrFilter = filter.c_str();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.lpstrTitle = title.c_str();
+    // A typed name of a missing file is a choice as well.
+    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
+    if (!::GetOpenFileNameW(&ofn)) return std::nullopt;
+    lastOpened_ = path;
+    return Utf8Of(path);
+}
+
+std::optional<std::string> TFormTollivarWindow::ChooseFileToSave() {
+    const std::wstring filter = Filter({{ui::kSaveFilterKfl, "*.kfl"}, {ui::kSaveFilterKmv, "*.kmv"}});
+    wchar_t path[MAX_PATH] = {};
+    lastSaved_.copy(path, MAX_PATH - 1);
+    const std::wstring title = W(ui::kSaveDialogTitle);
+    const std::wstring extension = W(ui::kSaveDefaultSuffix);
+    OPENFILENAMEW ofn {};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = window_;
+    ofn.lpstrFilter = filter.c_str();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.lpstrTitle = title.c_str();
+    ofn.lpstrDefExt = extension.c_str();
+    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR;
+    if (!::GetSaveFileNameW(&ofn)) return std::nullopt;
+    lastSaved_ = path;
+    return Utf8Of(path);
+}
+
+void TFormTollivarWindow::ShowMessage(std::string_view text) { ShowModalBox(title_, text, 0); }
+
+void TFormTollivarWindow::EndApplication() { ::PostQuitMessage(0); }
+
+void TFormTollivarWindow::ShowAboutWindow() {
+    if (showAbout_) showAbout_();
+}
+
+void TFormTollivarWindow::Run(void (ui::TFormTollivar::*handler)()) {
+    const HCURSOR previous = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+    ui::DispatchHandler([this, handler] { (form_.*handler)(); },
+                        [this](const std::string& text) { ShowErrorBox(title_, text); });
+    ::SetCursor(previous);
+}
+
+LRESULT CALLBACK TFormTollivarWindow::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<CREATESTRUCTW*>(l);
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* form = reinterpret_cast<TFormTollivarWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (form == nullptr || form->window_ == nullptr) return ::DefWindowProcW(window, message, w, l);
+    return form->OnMessage(message, w, l);
+}
+
+LRESULT TFormTollivarWindow::OnMessage(UINT message, WPARAM w, LPARAM l) {
+    if (message == taskbarCreated_ && taskbarCreated_ != 0) {
+        LoadDecimalSeparatorFromLocale();
+        return 0;
+    }
+    switch (message) {
+    case WM_COMMAND:
+        switch (LOWORD(w)) {
+        case PELVARO_CMD_OPEN: Run(&ui::TFormTollivar::Open1Click); return 0;
+        case PELVARO_CMD_SAVE: Run(&ui::TFormTollivar::MenuSaveClick); return 0;
+        case PELVARO_CMD_EXIT: Run(&ui::TFormTollivar::MenuExitClick); return 0;
+        case PELVARO_CMD_ABOUT: Run(&ui::TFormTollivar::MenuAboutClick); return 0;
+        default: break;
+        }
+        break;
+    case WM_SETTINGCHANGE:
+        // A change of the regional settings applies to the next fill or save.
+        LoadDecimalSeparatorFromLocale();
+        break;
+    case WM_SIZE:
+        // The status bar follows the bottom edge; the grid keeps its place.
+        if (statusBar1_ != nullptr) ::SendMessageW(statusBar1_, WM_SIZE, 0, 0);
+        return 0;
+    case WM_SETFOCUS:
+        if (stringGrid1_) ::SetFocus(stringGrid1_->Handle());
+        return 0;
+    case WM_CLOSE: Run(&ui::TFormTollivar::MenuExitClick); return 0;
+    default: break;
+    }
+    return ::DefWindowProcW(window_, message, w, l);
+}
+
+}  // namespace pelvaro::win32

@@ -1,0 +1,91 @@
+// The converter on Windows, run in the test's process: a regular output file
+// replaced as a whole (also when it exists and when its name is not ASCII),
+// and a target that another program holds, or that is read-only, refused
+// with its number while nothing is created or changed.
+#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "converter.h"
+#include "win32_test_support.h"
+
+namespace pelvaro {
+namespace {
+
+using testing::TWinTempDir;
+
+struct TRun {
+    int Status = 0;
+    std::string Errors;
+};
+
+TRun Convert(const std::vector<std::string>& arguments) {
+    std::ostringstream errors;
+    TConverterStreams streams;
+    streams.Errors = &errors;
+    TRun run;
+    run.Status = RunConverter(arguments, streams);
+    run.Errors = errors.str();
+    return run;
+}
+
+constexpr const char* kInput = "0 45 90\r\n30 60 180\n";
+constexpr const char* kOutput = "  90.0 45.0   90.0 45.0  R\r\n 120.0 60.0  210.0  0.0  D\r\n";
+
+TEST(WindowsConverter, ReplacesTheOutputFileAsAWhole) {
+    TWinTempDir dir;
+    const std::string input = testing::WriteFileBytes(dir / "in.txt", kInput);
+    for (const std::string name : {"out.kfl", "出力.kfl"}) {
+        testing::WriteFileBytes(dir / name, "old content that is longer than the new one\r\n");
+        for (int run = 0; run < 2; ++run) {
+            const TRun r = Convert({input, "-o", dir / name});
+            EXPECT_EQ(r.Status, 0) << r.Errors;
+            EXPECT_EQ(testing::ReadFileBytes(dir / name), kOutput);
+        }
+    }
+    EXPECT_EQ(dir.Names().size(), 3u);  // in.txt and the two outputs, no temporary file left
+}
+
+TEST(WindowsConverter, RefusedTargetsAreLeftAsTheyWere) {
+    TWinTempDir dir;
+    const std::string input = testing::WriteFileBytes(dir / "in.txt", kInput);
+    const std::string held = testing::WriteFileBytes(dir / "held.kfl", "held");
+    {
+        testing::THeldFile reader = testing::HeldByReader(held);
+        const TRun r = Convert({input, "-o", held});
+        EXPECT_EQ(r.Status, 1);
+        EXPECT_NE(r.Errors.find("(error 32)"), std::string::npos) << r.Errors;
+    }
+    EXPECT_EQ(testing::ReadFileBytes(held), "held");
+    const std::string readOnly = testing::WriteFileBytes(dir / "readonly.kfl", "mine");
+    ::SetFileAttributesW(testing::Wide(readOnly).c_str(), FILE_ATTRIBUTE_READONLY);
+    const TRun r = Convert({input, "-o", readOnly});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_NE(r.Errors.find("access denied (error 5)"), std::string::npos) << r.Errors;
+    EXPECT_EQ(testing::ReadFileBytes(readOnly), "mine");
+    ::SetFileAttributesW(testing::Wide(readOnly).c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(dir.Names().size(), 3u);
+}
+
+TEST(WindowsConverter, StandardOutputGetsTheBytesUnchanged) {
+    TWinTempDir dir;
+    const std::string input = testing::WriteFileBytes(dir / "in.txt", kInput);
+    const std::string outPath = dir / "stdout.bin";
+    const int fd = ::_wopen(testing::Wide(outPath).c_str(), _O_WRONLY | _O_CREAT | _O_TEXT, 0666);
+    ASSERT_GE(fd, 0);
+    std::ostringstream errors;
+    TConverterStreams streams;
+    streams.Output = fd;
+    streams.Errors = &errors;
+    // Even on a descriptor in text mode: the converter writes to the handle.
+    EXPECT_EQ(RunConverter({input}, streams), 0);
+    ::_close(fd);
+    EXPECT_EQ(testing::ReadFileBytes(outPath), kOutput);
+}
+
+}  // namespace
+}  // namespace pelvaro

@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# Drives pelvaro.exe under Xvfb and Wine (in a Wine virtual desktop) by the
+# keyboard, as a user would: a missing file typed into the open dialog
+# ("Invalid Data Format"), File > Open through the dialog, File > Save
+# through the dialog (twice, the second time through the overwrite prompt),
+# About (Esc keeps it, Enter closes it), a save to a file that another
+# program holds open for writing (error 32), File > Exit; the saved bytes are compared with the
+# example's KFL file and the exit code must be 0. window_probe.exe reads the
+# windows' captions and texts from inside Wine.
+#   desktop_session.sh PELVARO.exe WINDOW_PROBE.exe WORK_FOLDER
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+program="$(realpath "$1")"
+probe="$(realpath "$2")"
+work="$(realpath -m "$3")"
+wine_run="$root/cmake/wine-run.sh"
+rm -rf "$work"
+mkdir -p "$work"
+cp "$root/examples/faults.txt" "$work/faults.txt"
+winpath() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
+
+# A Wine prefix of the session's own (made once, kept beside the work folder):
+# its windows live in a virtual desktop, which needs a fresh wine server.
+export WINEPREFIX="$(dirname "$work")/desktop-wine/wineprefix"
+unset PELVARO_WINE_HOME
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  wineserver -k 2>/dev/null || true
+}
+trap cleanup EXIT
+
+# The first display number from 91 that nobody holds, unless one is given.
+number="${PELVARO_XVFB_DISPLAY:-}"
+if [ -z "$number" ]; then
+  for number in $(seq 91 160); do [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] || break; done
+fi
+display=":$number"
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY="$display"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+# Every window of the program inside one virtual desktop, which takes the
+# keyboard as a whole.
+"$wine_run" cmd /c exit 0 >/dev/null 2>&1 || true
+"$wine_run" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+"$wine_run" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+
+wineserver -k 2>/dev/null || true
+sleep 0.5
+(cd "$work" && "$wine_run" "$program"; echo $? >"$work/exit_code") >"$work/program.log" 2>&1 &
+pids+=($!)
+
+windows() { "$wine_run" "$probe" 2>/dev/null | tr -d '\r'; }
+# wait_for PATTERN: until a window line matches (grep -E), at most 30 s.
+wait_for() {
+  for _ in $(seq 150); do
+    if windows | grep -qE "$1"; then return 0; fi
+    sleep 0.2
+  done
+  echo "desktop_session: no window matching '$1'; windows now:" >&2
+  windows >&2
+  exit 1
+}
+wait_gone() {
+  for _ in $(seq 150); do
+    if ! windows | grep -qE "$1"; then return 0; fi
+    sleep 0.2
+  done
+  echo "desktop_session: window '$1' still there" >&2
+  exit 1
+}
+keys() { sleep 0.3; xdotool key --delay 80 "$@"; }
+type_text() { sleep 0.3; xdotool type --delay 20 "$1"; }
+check() { if ! eval "$1"; then echo "desktop_session: failed: $2" >&2; windows >&2; exit 1; fi; }
+
+wait_for $'^PelvaroFormTollivar\tPelvaro\t'
+for _ in $(seq 50); do
+  desktop=$(xdotool search --name 'Wine desktop' 2>/dev/null | head -1 || true)
+  [ -n "$desktop" ] && break
+  sleep 0.2
+done
+xdotool windowfocus "$desktop" 2>/dev/null || true
+sleep 1
+import -window root "$work/01-start.png" 2>/dev/null || true
+
+# A missing file typed into the open dialog: only "Invalid Data Format", in
+# the plain message box, and nothing changes.
+keys alt+f o
+wait_for $'\tOpen data file in NIED format\t'
+type_text "$(winpath "$work/missing.txt")"
+keys Return
+wait_for $'^#32770\tpelvaro\t.*Invalid Data Format'
+keys Return
+wait_gone 'Invalid Data Format'
+check 'windows | grep -qE $'"'"'^PelvaroFormTollivar\tPelvaro\t'"'"'' "the caption stays after a failed Open"
+
+# Open through the dialog.
+keys alt+f o
+wait_for $'\tOpen data file in NIED format\t'
+type_text "$(winpath "$work/faults.txt")"
+keys Return
+records=$(wc -l <"$root/examples/faults.kfl")
+wait_for $'^PelvaroFormTollivar\tPelvaro  \\[ faults.txt \\]\t.*Number of Data = '"$records"'( |$)'
+import -window root "$work/02-opened.png" 2>/dev/null || true
+
+# Save through the dialog: ".kfl" is added to a name without extension.
+keys alt+f s
+wait_for $'\tSave data in KFL format\t'
+type_text "$(winpath "$work/saved")"
+keys Return
+for _ in $(seq 50); do [ -s "$work/saved.kfl" ] && break; sleep 0.2; done
+check 'cmp -s "$work/saved.kfl" "$root/examples/faults.kfl"' "the saved file holds the example's KFL bytes"
+
+# Saving again over it asks first; Yes replaces it.
+printf 'old' >"$work/saved.kfl"
+keys alt+f s
+wait_for $'\tSave data in KFL format\t'
+keys Return
+wait_for $'\t[^\t]*(already exists|replace|上書き)'
+keys alt+y
+for _ in $(seq 50); do cmp -s "$work/saved.kfl" "$root/examples/faults.kfl" && break; sleep 0.2; done
+check 'cmp -s "$work/saved.kfl" "$root/examples/faults.kfl"' "the confirmed save replaced the file"
+
+# About, then its Ok by Enter.
+keys alt+a
+wait_for $'^PelvaroFormAbout\tTollivar\t.*Version 1.2'
+import -window root "$work/03-about.png" 2>/dev/null || true
+# Esc leaves it open (no cancel button); Enter presses Ok.
+keys Escape
+sleep 0.5
+check 'windows | grep -qE $'"'"'^PelvaroFormAbout\t'"'"'' "Esc leaves the About window open"
+keys Return
+wait_gone $'^PelvaroFormAbout\t'
+
+# A file held open for writing by another program: the save fails with 32
+# and the general error handler shows it under the application title (the
+# program file pelvaro.exe gives "pelvaro"), with no full stop after the bracket.
+printf 'held' >"$work/held.kfl"
+("$wine_run" "$probe" "$(winpath "$work/held.kfl")" >"$work/holder.log" 2>&1) &
+pids+=($!)
+for _ in $(seq 100); do grep -q holding "$work/holder.log" 2>/dev/null && break; sleep 0.2; done
+keys alt+f s
+wait_for $'\tSave data in KFL format\t'
+type_text "$(winpath "$work/held.kfl")"
+keys Return
+wait_for $'\t[^\t]*(already exists|replace|上書き)'
+keys alt+y
+wait_for $'\tpelvaro\t.*I/O エラー \\(32\\)( |$)'
+windows | grep -qE $'\tI/O エラー \\(32\\)\\.' && { echo "desktop_session: a full stop after the bracket" >&2; exit 1; }
+import -window root "$work/04-error-32.png" 2>/dev/null || true
+keys Return
+wait_gone $'\tpelvaro\t.*I/O エラー'
+check '[ "$(cat "$work/held.kfl")" = held ]' "the held file is unchanged"
+
+# Exit: the program ends with code 0.
+keys alt+f x
+for _ in $(seq 100); do [ -f "$work/exit_code" ] && break; sleep 0.2; done
+check '[ "$(cat "$work/exit_code" 2>/dev/null)" = 0 ]' "Exit ends the program with code 0"
+echo "desktop_session: failed open, open, save, overwrite prompt, About, error 32 and Exit as expected"

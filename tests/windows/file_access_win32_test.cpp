@@ -1,0 +1,190 @@
+// The Windows file access: the sharing modes of reader and writer, the system
+// error numbers as they come, UTF-8 paths reaching the system as UTF-16, the
+// kinds of target, and the decimal symbol of the regional settings.
+#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/decimal_separator.h"
+#include "platform/errors.h"
+#include "platform/file_access.h"
+#include "platform/file_system.h"
+#include "support/error_capture.h"
+#include "win32_test_support.h"
+
+namespace pelvaro {
+namespace {
+
+using testing::InOutErrorOf;
+using testing::TWinTempDir;
+
+template <class Operation>
+int CodeOf(Operation operation) {
+    return InOutErrorOf(operation).ErrorCode();
+}
+
+enum class TSide { Reader, Writer };
+
+TFileHandle OpenAs(TSide side, const std::string& path) {
+    return side == TSide::Reader ? TFileHandle::OpenForReading(path) : TFileHandle::CreateForWriting(path);
+}
+
+struct TSharingCase {
+    TSide First, Second;
+    int Expected;  // 0: the second open succeeds
+};
+
+class SharingTest : public ::testing::TestWithParam<TSharingCase> {};
+
+TEST_P(SharingTest, SecondOpenWhileTheFirstIsHeld) {
+    TWinTempDir dir;
+    const std::string path = testing::WriteFileBytes(dir / "shared.txt", "1 2 3\n");
+    TFileHandle first = OpenAs(GetParam().First, path);
+    if (GetParam().Expected == 0) {
+        EXPECT_NO_THROW(OpenAs(GetParam().Second, path));
+    } else {
+        EXPECT_EQ(CodeOf([&] { OpenAs(GetParam().Second, path); }), GetParam().Expected);
+    }
+    first.Close();
+    EXPECT_TRUE(testing::IsFree(path));
+}
+
+// A reader shares for reading only; a writer lets others read.
+INSTANTIATE_TEST_SUITE_P(Modes, SharingTest,
+                         ::testing::Values(TSharingCase{TSide::Reader, TSide::Reader, 0},
+                                           TSharingCase{TSide::Reader, TSide::Writer, 32},
+                                           TSharingCase{TSide::Writer, TSide::Reader, 32},
+                                           TSharingCase{TSide::Writer, TSide::Writer, 32}));
+
+TEST(WindowsFileAccess, ForeignHoldersAndTheirSharing) {
+    TWinTempDir dir;
+    const std::string path = testing::WriteFileBytes(dir / "held.txt", "keep");
+    {
+        // Held for writing without read sharing: nobody may read it.
+        testing::THeldFile other(path, GENERIC_WRITE, 0);
+        EXPECT_EQ(CodeOf([&] { TFileHandle::OpenForReading(path); }), 32);
+        EXPECT_EQ(CodeOf([&] { TFileHandle::CreateForWriting(path); }), 32);
+    }
+    {
+        // Held for reading with write sharing: the reader's own mode refuses
+        // a file that someone may write.
+        testing::THeldFile other(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        EXPECT_NO_THROW(TFileHandle::OpenForReading(path));
+    }
+    EXPECT_EQ(testing::ReadFileBytes(path), "keep");
+}
+
+TEST(WindowsFileAccess, SystemErrorNumbersAsTheyCome) {
+    TWinTempDir dir;
+    EXPECT_EQ(CodeOf([&] { TFileHandle::OpenForReading(dir / "missing.txt"); }), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(CodeOf([&] { TFileHandle::OpenForReading(dir / "no\\such.txt"); }), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(CodeOf([&] { TFileHandle::CreateForWriting(dir / "no\\such.kfl"); }), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(CodeOf([&] { TFileHandle::OpenForReading(dir.Path()); }), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(CodeOf([&] { TFileHandle::CreateForWriting(dir.Path()); }), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(CodeOf([&] { TFileHandle::CreateForWriting(dir / "a<b.kfl"); }), ERROR_INVALID_NAME);
+    EXPECT_EQ(CodeOf([&] { TFileHandle::OpenForReading(""); }), ERROR_PATH_NOT_FOUND);
+    // Bytes that are no UTF-8 cannot become a UTF-16 name.
+    EXPECT_EQ(CodeOf([&] { TFileHandle::OpenForReading(dir / "bad\xff.txt"); }), ERROR_INVALID_NAME);
+    EXPECT_EQ(InOutErrorText(ERROR_FILE_NOT_FOUND), "ファイルが見つかりません");
+}
+
+TEST(WindowsFileAccess, ReadOnlyHiddenAndSystemTargetsAreRefusedUnchanged) {
+    TWinTempDir dir;
+    for (const DWORD attribute : {FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM}) {
+        const std::string path = testing::WriteFileBytes(dir / "target.kfl", "old");
+        ASSERT_TRUE(::SetFileAttributesW(testing::Wide(path).c_str(), attribute));
+        EXPECT_EQ(CodeOf([&] { TFileHandle::CreateForWriting(path); }), ERROR_ACCESS_DENIED) << attribute;
+        EXPECT_EQ(CodeOf([&] { TFileHandle::LockForReplacing(path); }), ERROR_ACCESS_DENIED) << attribute;
+        EXPECT_EQ(testing::ReadFileBytes(path), "old");
+        ::SetFileAttributesW(testing::Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+TEST(WindowsFileAccess, Utf8PathsReachTheSystemAsUtf16) {
+    TWinTempDir dir;
+    const std::string name = "断層 データ é.txt";
+    {
+        TFileHandle out = TFileHandle::CreateForWriting(dir / name);
+        out.Write("1 2 3\r\n", 7);
+        out.Close();
+    }
+    ASSERT_EQ(dir.Names(), std::vector<std::string>{name});
+    TFileHandle in = TFileHandle::OpenForReading(dir / name);
+    char buffer[16];
+    const TReadResult r = in.Read(buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer, r.Count), "1 2 3\r\n");
+    EXPECT_EQ(PathInfoOf(dir / name).Kind, TPathKind::Regular);
+    EXPECT_EQ(PathInfoOf(dir / name).Size, 7u);
+}
+
+TEST(WindowsFileAccess, KindsOfTarget) {
+    TWinTempDir dir;
+    EXPECT_EQ(TFileHandle::CreateForWriting(dir / "new.kfl").Kind(), TFileKind::Regular);
+    EXPECT_EQ(TFileHandle::CreateForWriting("NUL").Kind(), TFileKind::CharacterDevice);
+    EXPECT_EQ(PathInfoOf(dir.Path()).Kind, TPathKind::Folder);
+    EXPECT_EQ(PathInfoOf(dir / "missing").Kind, TPathKind::Missing);
+    HANDLE readEnd, writeEnd;
+    ASSERT_TRUE(::CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(writeEnd), _O_WRONLY);
+    {
+        TFileHandle pipe = TFileHandle::Borrow(fd, "pipe");
+        EXPECT_EQ(pipe.Kind(), TFileKind::Pipe);
+        pipe.Write("x\r\n", 3);
+    }
+    char got[4] = {};
+    DWORD n = 0;
+    ASSERT_TRUE(::ReadFile(readEnd, got, 3, &n, nullptr));
+    EXPECT_EQ(std::string(got, n), "x\r\n");  // no translation of the line end
+    ::_close(fd);
+    ::CloseHandle(readEnd);
+}
+
+TEST(WindowsFileAccess, ReadAtLeavesThePositionAndReadsToTheEnd) {
+    TWinTempDir dir;
+    const std::string path = testing::WriteFileBytes(dir / "data.txt", "0123456789");
+    TFileHandle file = TFileHandle::OpenForReading(path);
+    char buffer[8];
+    TReadResult r = file.ReadAt(buffer, 4, 6);
+    EXPECT_EQ(std::string(buffer, r.Count), "6789");
+    r = file.ReadAt(buffer, 4, 10);
+    EXPECT_EQ(r.Count, 0u);
+    EXPECT_EQ(r.ErrorCode, 0);
+}
+
+TEST(WindowsFileAccess, ReplacingAHeldFileKeepsNothingOfTheOld) {
+    TWinTempDir dir;
+    const std::string target = testing::WriteFileBytes(dir / "target.kfl", "old");
+    EXPECT_FALSE(TFileHandle::LockForReplacing(dir / "missing.kfl").IsOpen());
+    TFileHandle held = TFileHandle::LockForReplacing(target);
+    // Held as a writer holds it: nobody may write, and only a reader that
+    // shares writing may read.
+    EXPECT_NO_THROW(testing::THeldFile(target, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE));
+    EXPECT_EQ(CodeOf([&] { TFileHandle::OpenForReading(target); }), 32);
+    EXPECT_EQ(CodeOf([&] { TFileHandle::CreateForWriting(target); }), 32);
+    const std::string fresh = testing::WriteFileBytes(dir / "fresh.tmp", "new");
+    held.ReplaceWith(fresh);
+    EXPECT_FALSE(held.IsOpen());
+    EXPECT_EQ(testing::ReadFileBytes(target), "new");
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"target.kfl"});
+    // A file held by a reader cannot be taken for replacing.
+    testing::THeldFile reader = testing::HeldByReader(target);
+    EXPECT_EQ(CodeOf([&] { TFileHandle::LockForReplacing(target); }), 32);
+}
+
+TEST(WindowsDecimalSeparator, FollowsTheRegionalSettings) {
+    wchar_t saved[16] = {};
+    ASSERT_GT(::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved, 16), 0);
+    for (const wchar_t* symbol : {L",", L".", L"<>"}) {
+        ASSERT_TRUE(::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, symbol));
+        const char expected = std::wstring(symbol) == L"," ? ',' : '.';
+        EXPECT_EQ(LoadDecimalSeparatorFromLocale(), expected);
+        EXPECT_EQ(DecimalSeparator(), expected);
+    }
+    ::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved);
+    LoadDecimalSeparatorFromLocale();
+}
+
+}  // namespace
+}  // namespace pelvaro
