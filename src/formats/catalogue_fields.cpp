@@ -46,12 +46,29 @@ ECatalogueError::ECatalogueError(const std::string& path, long long line, const 
     : EPelvaroError(Location(path, line, detail)), path_(path), line_(line) {}
 
 TSeparator DetectSeparator(std::string_view line) {
-    bool quoted = false, comma = false;
-    for (char c : line) {
-        if (c == '"') quoted = !quoted;
-        if (quoted) continue;
+    // A quote opens a quoted field only where a field begins.
+    bool quoted = false, fieldStart = true, comma = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '"') {
+                if (i + 1 < line.size() && line[i + 1] == '"') {
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            }
+            continue;
+        }
         if (c == ';') return TSeparator::Semicolon;
-        if (c == ',') comma = true;
+        if (c == ',') {
+            comma = true;
+            fieldStart = true;
+        } else if (c == '"' && fieldStart) {
+            quoted = true;
+        } else if (!IsFieldBlank(c)) {
+            fieldStart = false;
+        }
     }
     return comma ? TSeparator::Comma : TSeparator::Blanks;
 }

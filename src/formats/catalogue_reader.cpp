@@ -89,17 +89,18 @@ bool TCatalogueReader::Refill() {
 
 // Where the record beginning at `from` ends: at the first LF outside quoted
 // fields (complete), or at the end of the buffer (complete only when the data
-// have ended).
-std::size_t TCatalogueReader::RecordEnd(std::size_t from, bool& complete) const {
+// have ended). Before the separator is known both ',' and ';' begin fields.
+std::size_t TCatalogueReader::RecordEnd(std::size_t from, bool& complete, bool anySeparator) const {
     const char* begin = buffer_.data() + from;
     const std::size_t size = buffer_.size() - from;
     const char* lf = static_cast<const char*>(std::memchr(begin, '\n', size));
     const std::size_t lineEnd = lf != nullptr ? static_cast<std::size_t>(lf - begin) : size;
-    if (separator_ == TSeparator::Blanks || std::memchr(begin, '"', lineEnd) == nullptr) {
+    if ((separator_ == TSeparator::Blanks && !anySeparator) || std::memchr(begin, '"', lineEnd) == nullptr) {
         complete = lf != nullptr || ended_;
         return from + lineEnd;
     }
-    const char sep = SeparatorChar(separator_);
+    const char sep = anySeparator ? ',' : SeparatorChar(separator_);
+    const char otherSep = anySeparator ? ';' : sep;
     bool fieldStart = true, quoted = false;
     for (std::size_t i = 0; i < size; ++i) {
         const char c = begin[i];
@@ -120,7 +121,7 @@ std::size_t TCatalogueReader::RecordEnd(std::size_t from, bool& complete) const 
             complete = true;
             return from + i;
         }
-        if (c == sep) {
+        if (c == sep || c == otherSep) {
             fieldStart = true;
         } else if (c == '"' && fieldStart) {
             quoted = true;
@@ -135,6 +136,7 @@ std::size_t TCatalogueReader::RecordEnd(std::size_t from, bool& complete) const 
 bool TCatalogueReader::NextRecord(std::string_view& record, long long& line) {
     for (;;) {
         if (position_ == buffer_.size() && !Refill()) return false;
+        if (!prepared_ && !DetectFromFirstLine()) continue;
         bool complete = false;
         const std::size_t end = RecordEnd(position_, complete);
         if (!complete) {
@@ -157,10 +159,39 @@ bool TCatalogueReader::NextRecord(std::string_view& record, long long& line) {
     }
 }
 
+// Before the first data line the separator is not known, and with it where
+// quoted fields may hold line ends: it comes from the first line that is not
+// skipped, taken up to its first LF. Skipped lines are dropped here; false
+// when the buffer must grow first.
+bool TCatalogueReader::DetectFromFirstLine() {
+    const char* begin = buffer_.data() + position_;
+    const std::size_t size = buffer_.size() - position_;
+    const char* lf = static_cast<const char*>(std::memchr(begin, '\n', size));
+    if (lf == nullptr && !ended_) {
+        Refill();
+        return false;
+    }
+    std::string_view line(begin, lf != nullptr ? static_cast<std::size_t>(lf - begin) : size);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (IsSkipped(line)) {
+        position_ += lf != nullptr ? static_cast<std::size_t>(lf - begin) + 1 : size;
+        if (lf != nullptr) ++line_;
+        return false;
+    }
+    // The record may go on past this LF inside a quoted field.
+    bool complete = false;
+    const std::size_t end = RecordEnd(position_, complete, true);
+    if (!complete) {
+        Refill();
+        return false;
+    }
+    separator_ = DetectSeparator(std::string_view(buffer_).substr(position_, end - position_));
+    return true;
+}
+
 void TCatalogueReader::Prepare(std::string_view firstLine, long long line) {
     prepared_ = true;
     firstDataLine_ = line;
-    separator_ = DetectSeparator(firstLine);
     switch (options_.Kind) {
     case TCatalogueKind::Columns:
         layout_ = options_.Columns;

@@ -98,7 +98,8 @@ public:
 private:
     bool NextRecord(std::string_view& record, long long& line);
     bool Refill();
-    std::size_t RecordEnd(std::size_t from, bool& complete) const;
+    bool DetectFromFirstLine();
+    std::size_t RecordEnd(std::size_t from, bool& complete, bool anySeparator = false) const;
     void Prepare(std::string_view firstLine, long long line);
     void ParseRecord(std::string_view record, long long line, TCatalogueRun& run);
     float Angle(int kind, long long line) const;
