@@ -22,8 +22,6 @@ bool ReadsBackTo(std::string_view text, float value) {
            std::bit_cast<std::uint32_t>(back) == std::bit_cast<std::uint32_t>(value);
 }
 
-void AppendText(std::string& out, std::string_view text) { out.append(text); }
-
 // A title is the rest of a line: its line ends and control bytes become blanks.
 void AppendTitle(std::string& out, std::string_view title) {
     for (char c : title) out += static_cast<unsigned char>(c) < ' ' ? ' ' : c;
@@ -33,6 +31,10 @@ class TWriterBase : public TFormatWriter {
 public:
     TWriterBase(TOutputFormat format, TPlaneChoice planes, TWriterSource source)
         : format_(format), planes_(planes), source_(std::move(source)) {}
+
+    void Check(const TRecordPlanes& r) override {
+        if (planes_ != TPlaneChoice::Given || format_ == TOutputFormat::MecaC) Auxiliary(r);
+    }
 
 protected:
     // The planes of a record in the order written: the given plane first.
@@ -45,14 +47,14 @@ protected:
         if (r.Auxiliary == nullptr) throw std::logic_error("format writer: the auxiliary plane is needed");
         return *r.Auxiliary;
     }
-    std::string_view Carried(const TRecordPlanes& r, int kind) const {
+    static std::string_view Carried(const TRecordPlanes& r, int kind) {
         return r.Carried == nullptr ? std::string_view{} : r.Carried->Get(kind);
     }
     std::string ColumnName(int kind) const {
         const std::string& name = source_.Columns[static_cast<std::size_t>(kind)];
         return name.empty() ? ColumnKindName(kind) : name;
     }
-    // A carried field that the target reads as a number.
+    // A carried field that the target reads as a number; its value.
     float CarriedNumber(const TRecordPlanes& r, int kind, std::string_view text) const {
         float value = 0;
         const TNumberRead read = ReadSingleNumber(text, value);
@@ -75,83 +77,90 @@ protected:
     TWriterSource source_;
 };
 
+void AppendAngles(std::string& out, float a, float b, float c) {
+    AppendSingle(out, a);
+    out += ' ';
+    AppendSingle(out, b);
+    out += ' ';
+    AppendSingle(out, c);
+}
+
 // STRESSINVERSE, read_mechanisms.m: textread(file, '%f%f%f',
 // 'commentstyle', 'matlab'), strike dip rake per line, % comment lines. It
 // moves dips below 1e-5 by 0.01 and rakes within 1e-4 of +-90 by 0.01 itself.
 class TStressInverseWriter final : public TWriterBase {
 public:
     using TWriterBase::TWriterBase;
-    void Begin(std::string& out) override { out += "% strike dip rake\n"; }
-    void Write(const TRecordPlanes& r, std::string& out) override {
+    void Begin(std::string& out) const override { out += "% strike dip rake\n"; }
+    void Write(const TRecordPlanes& r, std::string& out) const override {
         ForEachPlane(r, [&out](const TDat& d) {
-            AppendSingle(out, d.Strike);
-            out += ' ';
-            AppendSingle(out, d.Dip);
-            out += ' ';
-            AppendSingle(out, d.Rake);
+            AppendAngles(out, d.Strike, d.Dip, d.Rake);
             out += '\n';
         });
     }
 };
 
-// slick (zmap7 external/HOWTO_invert.md, slick.c): a first comment
-// line, then dip direction (east of north), dip and rake, the rake measured
-// from the strike that lies 90 degrees anticlockwise of the dip direction: 0
+// slick (zmap7 external/HOWTO_invert.md, slick.c): a first comment line,
+// then dip direction (east of north), dip and rake, the rake measured from
+// the strike that lies 90 degrees anticlockwise of the dip direction: 0
 // left-lateral, 90 thrust, 180 right-lateral, 270 (-90) normal, which is the
-// rake of the convention of Aki and Richards.
+// rake of the convention of Aki and Richards. The dip direction is the one
+// the KFL line holds.
 class TSlickWriter final : public TWriterBase {
 public:
     using TWriterBase::TWriterBase;
-    void Begin(std::string& out) override { out += "Pelvaro: dip direction, dip and rake of each fault\n"; }
-    void Write(const TRecordPlanes& r, std::string& out) override {
+    void Begin(std::string& out) const override { out += "Pelvaro: dip direction, dip and rake of each fault\n"; }
+    void Write(const TRecordPlanes& r, std::string& out) const override {
         ForEachPlane(r, [&out](const TDat& d) {
-            AppendSingle(out, d.Faz);
-            out += ' ';
-            AppendSingle(out, d.Fpl);
-            out += ' ';
-            AppendSingle(out, d.Rake);
+            AppendAngles(out, d.Faz, d.Fpl, d.Rake);
             out += '\n';
         });
     }
 };
 
-// SATSI, satsi_2D.c as in MSATSI: the first line is
-// skipped, then fscanf "%d %d %lf %lf %lf": whole-number grid cells X and Y,
-// then dip direction, dip and rake as slick reads them. X and Y come from
-// lon and lat rounded half away from zero (0 0 without them); MSATSI's
-// msatsi.m rounds its whole table with round() before it writes this file.
+// SATSI, satsi_2D.c as in MSATSI: the first line is skipped, then fscanf
+// "%d %d %lf %lf %lf": whole-number grid cells X and Y, then dip direction,
+// dip and rake as slick reads them. X and Y come from lon and lat rounded
+// half away from zero (0 0 without them); MSATSI's msatsi.m rounds its whole
+// table with round() before it writes this file.
 class TSatsiWriter final : public TWriterBase {
 public:
     using TWriterBase::TWriterBase;
-    void Begin(std::string& out) override { out += "Pelvaro: X Y dip direction, dip and rake of each fault\n"; }
-    void Write(const TRecordPlanes& r, std::string& out) override {
-        std::string cells;
+    void Begin(std::string& out) const override {
+        out += "Pelvaro: X Y dip direction, dip and rake of each fault\n";
+    }
+    void Check(const TRecordPlanes& r) override {
+        TWriterBase::Check(r);
         for (int kind : {kLon, kLat}) {
             const std::string_view text = Carried(r, kind);
             if (text.empty()) {
                 WarnOnce(warnedMissing_, r, "records without lon and lat go into grid cell 0 0");
-                cells += "0 ";
                 continue;
             }
             const float value = CarriedNumber(r, kind, text);
             const double cell = std::round(static_cast<double>(value));
             if (!(std::fabs(cell) < 1e9)) {
                 throw ECatalogueError(source_.Name, r.Line,
-                                      "column " + ColumnName(kind) + ": '" + std::string(text) + "' is too large for a grid cell");
+                                      "column " + ColumnName(kind) + ": '" + std::string(text) +
+                                          "' is too large for a grid cell");
             }
             if (cell != value) WarnOnce(warnedRounded_, r, "grid cells X and Y are whole numbers: lon and lat rounded");
-            char digits[24];
-            const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(cell)).ptr;
-            cells.append(digits, end);
-            cells += ' ';
+        }
+    }
+    void Write(const TRecordPlanes& r, std::string& out) const override {
+        char cells[48];
+        std::size_t n = 0;
+        for (int kind : {kLon, kLat}) {
+            const std::string_view text = Carried(r, kind);
+            float value = 0;
+            if (!text.empty()) ReadSingleNumber(text, value);
+            const auto cell = static_cast<long long>(std::round(static_cast<double>(value)));
+            n = static_cast<std::size_t>(std::to_chars(cells + n, cells + sizeof cells, cell).ptr - cells);
+            cells[n++] = ' ';
         }
         ForEachPlane(r, [&](const TDat& d) {
-            out += cells;
-            AppendSingle(out, d.Faz);
-            out += ' ';
-            AppendSingle(out, d.Fpl);
-            out += ' ';
-            AppendSingle(out, d.Rake);
+            out.append(cells, n);
+            AppendAngles(out, d.Faz, d.Fpl, d.Rake);
             out += '\n';
         });
     }
@@ -172,43 +181,38 @@ private:
 class TMecaWriter final : public TWriterBase {
 public:
     using TWriterBase::TWriterBase;
-    void Begin(std::string&) override {}
-    void Write(const TRecordPlanes& r, std::string& out) override {
-        std::string_view place[3];
-        const int placeKinds[3] = {kLon, kLat, kDepth};
+    void Begin(std::string&) const override {}
+    void Check(const TRecordPlanes& r) override {
+        TWriterBase::Check(r);
         std::string missing;
-        for (int i = 0; i < 3; ++i) {
-            place[i] = Carried(r, placeKinds[i]);
-            if (place[i].empty()) {
-                missing += missing.empty() ? "" : ", ";
-                missing += ColumnKindName(placeKinds[i]);
-                place[i] = "0";
-            } else {
-                CarriedNumber(r, placeKinds[i], place[i]);
+        for (int kind : {kLon, kLat, kDepth, kMag}) {
+            const std::string_view text = Carried(r, kind);
+            if (!text.empty()) {
+                CarriedNumber(r, kind, text);
+                continue;
             }
-        }
-        std::string_view mag = Carried(r, kMag);
-        if (mag.empty()) {
-            missing += missing.empty() ? "mag" : ", mag";
-            mag = "5";
-        } else {
-            CarriedNumber(r, kMag, mag);
+            if (!missing.empty()) missing += ", ";
+            missing += ColumnKindName(kind);
         }
         if (!missing.empty()) WarnOnce(warnedMissing_, r, "records without " + missing + " get 0 and a magnitude of 5");
-        const std::string_view title = Carried(r, kId);
+    }
+    void Write(const TRecordPlanes& r, std::string& out) const override {
         auto line = [&](const TDat& first, const TDat* second) {
-            for (int i = 0; i < 3; ++i) {
-                AppendText(out, place[i]);
+            for (int kind : {kLon, kLat, kDepth}) {
+                const std::string_view text = Carried(r, kind);
+                out.append(text.empty() ? std::string_view("0") : text);
                 out += ' ';
             }
-            AppendPlane(out, first);
+            AppendAngles(out, first.Strike, first.Dip, first.Rake);
             if (second != nullptr) {
                 out += ' ';
-                AppendPlane(out, *second);
+                AppendAngles(out, second->Strike, second->Dip, second->Rake);
             }
             out += ' ';
-            AppendText(out, mag);
+            const std::string_view mag = Carried(r, kMag);
+            out.append(mag.empty() ? std::string_view("5") : mag);
             if (second != nullptr) out += " 0";
+            const std::string_view title = Carried(r, kId);
             if (!title.empty()) {
                 out += " 0 0 ";
                 AppendTitle(out, title);
@@ -225,13 +229,6 @@ public:
     }
 
 private:
-    static void AppendPlane(std::string& out, const TDat& d) {
-        AppendSingle(out, d.Strike);
-        out += ' ';
-        AppendSingle(out, d.Dip);
-        out += ' ';
-        AppendSingle(out, d.Rake);
-    }
     bool warnedMissing_ = false;
 };
 

@@ -61,15 +61,19 @@ public:
     virtual ~TFormatWriter() = default;
     // The lines before the first record (a comment line where the program
     // expects one).
-    virtual void Begin(std::string& out) = 0;
-    // The line or lines of one record.
-    virtual void Write(const TRecordPlanes& record, std::string& out) = 0;
+    virtual void Begin(std::string& out) const = 0;
+    // Checks what the format needs of a record's carried fields before it is
+    // written: a field that must be a number and is not fails with
+    // ECatalogueError; defaults put in for missing fields, and grid cells
+    // rounded, are told once per writer with ShowMessage. Called on one
+    // thread, in record order.
+    virtual void Check(const TRecordPlanes& record) = 0;
+    // The line or lines of one checked record. Keeps no state: several
+    // threads may write records at once.
+    virtual void Write(const TRecordPlanes& record, std::string& out) const = 0;
 };
 
-// A writer of the format for the plane choice. Warnings (defaults put in for
-// missing carried fields, rounded grid cells) are shown once per writer with
-// ShowMessage; a carried field that must be a number and is not fails with
-// ECatalogueError.
+// A writer of the format for the plane choice.
 std::unique_ptr<TFormatWriter> MakeFormatWriter(TOutputFormat format, TPlaneChoice planes, TWriterSource source);
 
 }  // namespace pelvaro::formats

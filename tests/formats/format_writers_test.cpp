@@ -48,7 +48,10 @@ std::string WriteAll(TOutputFormat format, TPlaneChoice planes, const std::vecto
     auto writer = MakeFormatWriter(format, planes, Source());
     std::string out;
     writer->Begin(out);
-    for (const TRecordPlanes& r : records) writer->Write(r, out);
+    for (const TRecordPlanes& r : records) {
+        writer->Check(r);
+        writer->Write(r, out);
+    }
     return out;
 }
 
