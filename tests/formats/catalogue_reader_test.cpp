@@ -12,6 +12,7 @@
 #include "files/input_reader.h"
 #include "formats/catalogue_fields.h"
 #include "formats/catalogue_reader.h"
+#include "formats/plane_difference.h"
 #include "formats_test_support.h"
 #include "platform/extended.h"
 
@@ -331,6 +332,24 @@ TEST_F(CatalogueTest, MecaC) {
     EXPECT_EQ(back.Carried[1][kMag - kFirstCarried], "5.27");
     EXPECT_EQ(ErrorOf("1 2 3 0 30 45 229 69 112 1.0\n", options),
               "cat.csv:1: mantissa and exponent missing: the line has 10 fields, a meca-c line at least 11");
+}
+
+// The distance that tells a listed second plane from the auxiliary plane.
+TEST(PlaneDifference, SameSlipInOtherWordsIsNoDifference) {
+    struct Case {
+        double a[3], b[3], degrees;
+    };
+    const Case cases[] = {
+        {{0, 90, 0}, {0, 90, 180}, 180},      // the same plane, slip reversed
+        {{0, 90, 0}, {180, 90, 0}, 0},        // the other side of a vertical plane
+        {{0, 90, 30}, {180, 90, -30}, 0},     // the same vertical plane and slip
+        {{10, 40, 50}, {370, 40, 50}, 0},     // strike 360 apart
+        {{10, 40, 50}, {10, 40, 410}, 0},
+        {{0, 30, 45}, {0, 30, 46.5}, 1.5},    // rake 1.5 off
+        {{0, 30, 45}, {0, 31, 45}, 1},        // dip 1 off moves the normal by 1
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(PlaneDifferenceDegrees(c.a[0], c.a[1], c.a[2], c.b[0], c.b[1], c.b[2]), c.degrees, 1e-5);
 }
 
 // ---- runs and blocks ----
