@@ -32,9 +32,7 @@ public:
     TWriterBase(TOutputFormat format, TPlaneChoice planes, TWriterSource source)
         : format_(format), planes_(planes), source_(std::move(source)) {}
 
-    void Check(const TRecordPlanes& r) override {
-        if (planes_ != TPlaneChoice::Given || format_ == TOutputFormat::MecaC) Auxiliary(r);
-    }
+    void Check(const TRecordPlanes&) override {}
 
 protected:
     // The planes of a record in the order written: the given plane first.
@@ -130,7 +128,6 @@ public:
         out += "Pelvaro: X Y dip direction, dip and rake of each fault\n";
     }
     void Check(const TRecordPlanes& r) override {
-        TWriterBase::Check(r);
         for (int kind : {kLon, kLat}) {
             const std::string_view text = Carried(r, kind);
             if (text.empty()) {
@@ -183,7 +180,6 @@ public:
     using TWriterBase::TWriterBase;
     void Begin(std::string&) const override {}
     void Check(const TRecordPlanes& r) override {
-        TWriterBase::Check(r);
         std::string missing;
         for (int kind : {kLon, kLat, kDepth, kMag}) {
             const std::string_view text = Carried(r, kind);
