@@ -1,0 +1,254 @@
+// The streamed conversion of a catalogue.
+#include "catalogue_pipeline.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "faultdata/fault_data.h"
+#include "formats/catalogue_reader.h"
+#include "formats/plane_difference.h"
+#include "mechanism/auxiliary_data.h"
+#include "output_target.h"
+#include "output_text.h"
+#include "pipeline.h"
+#include "platform/errors.h"
+#include "platform/file_access.h"
+#include "platform/messages.h"
+#include "record_writer.h"
+
+namespace pelvaro::convert {
+
+namespace {
+
+// Records per run: the passes split a run over the threads, and a run's
+// records, mechanisms, texts and output stay within a few MB.
+constexpr std::size_t kRunRecords = 32768;
+constexpr std::size_t kReadChunk = 256 * 1024;
+
+// Blocks of a regular file read at offsets, so that a second pass reads the
+// same bytes from the start while the file is held.
+class TFileAtBlocks final : public formats::TByteBlocks {
+public:
+    explicit TFileAtBlocks(const TFileHandle& file) : file_(file), buffer_(new char[kReadChunk]) {}
+    std::string_view NextBlock(int& errorCode) override {
+        const TReadResult r = file_.ReadAt(buffer_.get(), kReadChunk, offset_);
+        errorCode = r.ErrorCode;
+        offset_ += r.Count;
+        return {buffer_.get(), r.Count};
+    }
+
+private:
+    const TFileHandle& file_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t offset_ = 0;
+};
+
+// The input: a regular file, held open and read from the start for each
+// pass, or standard input, a pipe or a device, read once into memory.
+class TCatalogueInput {
+public:
+    TCatalogueInput(const TOptions& options, const TConverterStreams& streams) {
+        const std::string& path = options.Input;
+        name_ = path == "-" ? std::string(kStandardInput) : path;
+        struct stat st {};
+        if (path != "-" && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            file_ = TFileHandle::OpenForReading(path);
+            if (file_.Kind() == TFileKind::Regular) return;
+        } else if (path == "-") {
+            file_ = TFileHandle::Borrow(streams.Input, name_);
+        } else {
+            file_ = TFileHandle::OpenForReading(path);
+        }
+        inMemory_ = true;
+        std::size_t used = 0;
+        for (;;) {
+            text_.resize(used + kReadChunk);
+            const TReadResult r = file_.Read(text_.data() + used, kReadChunk);
+            if (r.ErrorCode != 0) throw EInOutError(r.ErrorCode, name_);
+            if (r.Count == 0) break;
+            used += r.Count;
+        }
+        text_.resize(used);
+    }
+    const std::string& Name() const { return name_; }
+    std::unique_ptr<formats::TByteBlocks> Blocks() const {
+        if (inMemory_) return std::make_unique<formats::TTextBlocks>(text_);
+        return std::make_unique<TFileAtBlocks>(file_);
+    }
+
+private:
+    std::string name_;
+    TFileHandle file_;
+    bool inMemory_ = false;
+    std::string text_;
+};
+
+formats::TCatalogueOptions CatalogueOptions(const TOptions& options) {
+    formats::TCatalogueOptions c;
+    c.Kind = options.InputKind == TInputKind::MecaA   ? formats::TCatalogueKind::MecaA
+             : options.InputKind == TInputKind::MecaC ? formats::TCatalogueKind::MecaC
+                                                      : formats::TCatalogueKind::Columns;
+    c.Columns = options.Columns;
+    c.Header = options.Header;
+    return c;
+}
+
+class TCatalogueConversion {
+public:
+    TCatalogueConversion(const TOptions& options, const TConverterTuning& tuning, const TCatalogueInput& input,
+                         const std::function<void(TCatalogueStage)>& stage)
+        : options_(options), tuning_(tuning), input_(input), stage_(stage) {}
+
+    // One pass over the input; with file the text goes there, else only
+    // the checks and failures (and messages) of the conversion are met.
+    void Pass(TFileHandle* file, bool temporary) {
+        const std::unique_ptr<formats::TByteBlocks> blocks = input_.Blocks();
+        formats::TCatalogueReader reader(*blocks, input_.Name(), CatalogueOptions(options_));
+        std::unique_ptr<TRecordWriter> writer;
+        formats::TCatalogueRun run;
+        std::int32_t number = 0;
+        TTextBuffer text;
+        for (bool first = true;; first = false) {
+            stage_(TCatalogueStage::Reading);
+            const bool more = reader.ReadRun(run, kRunRecords);
+            if (first) {
+                // The column names are known once the header row is read.
+                formats::TWriterSource source;
+                source.Name = input_.Name();
+                source.Columns = reader.Layout().Name;
+                writer = MakeRecordWriter(options_.Format, options_.Plane, source, true);
+                text.Clear();
+                // The number of records is not known while they stream.
+                writer->Begin(-1, text);
+                Put(file, text);
+            }
+            if (!more) {
+                text.Clear();
+                writer->End(text);
+                Put(file, text);
+                break;
+            }
+            stage_(TCatalogueStage::Converting);
+            Convert(run, *writer);
+            stage_(TCatalogueStage::Writing);
+            text.Clear();
+            Form(run, *writer, number, file != nullptr, text);
+            Put(file, text);
+            if (file != nullptr && temporary) file->StartWriteBack();
+            number += static_cast<std::int32_t>(run.Entries.size());
+        }
+    }
+
+private:
+    void Put(TFileHandle* file, const TTextBuffer& text) {
+        if (file != nullptr && text.Size() > 0) file->Write(text.Data(), text.Size());
+    }
+
+    // The passes over the run's given planes, and where needed its
+    // mechanisms; for meca-c with a plane choice the listed second planes
+    // are the auxiliary planes, taken through the same passes.
+    void Convert(const formats::TCatalogueRun& run, const TRecordWriter& writer) {
+        const auto n = static_cast<std::int32_t>(run.Entries.size());
+        ResizeData(given_, n);
+        given_.DataCount = n;
+        for (std::int32_t i = 1; i <= n; ++i) {
+            const formats::TCatalogueEntry& e = run.Entries[static_cast<std::size_t>(i - 1)];
+            TDat& d = given_.Data[static_cast<std::size_t>(i)];
+            d.Strike = e.Strike;
+            d.Dip = e.Dip;
+            d.Rake = e.Rake;
+        }
+        TNoGrid noGrid;
+        RunPasses(given_, noGrid, tuning_.Threads);
+        // The listed second plane is the auxiliary plane where one is written.
+        listed_ = options_.InputKind == TInputKind::MecaC &&
+                  (options_.Plane != TPlaneChoice::Given || options_.Format == TOutputFormat::MecaC);
+        mechanisms_ = writer.NeedsMechanism() || listed_;
+        if (!mechanisms_) return;
+        DeriveMechanisms(given_, 1, n, mechanismRun_, noGrid);
+        if (!listed_) return;
+        ResizeData(second_, n);
+        second_.DataCount = n;
+        for (std::int32_t i = 1; i <= n; ++i) {
+            const formats::TCatalogueEntry& e = run.Entries[static_cast<std::size_t>(i - 1)];
+            TDat& d = second_.Data[static_cast<std::size_t>(i)];
+            d.Strike = e.Strike2;
+            d.Dip = e.Dip2;
+            d.Rake = e.Rake2;
+            const TPlaneAngles& a = mechanismRun_.Mechanisms[static_cast<std::size_t>(i)].Auxiliary;
+            const double off = formats::PlaneDifferenceDegrees(e.Strike2, e.Dip2, e.Rake2, a.Strike, a.Dip, a.Rake);
+            if (off > 1.0) {
+                ShowMessage(input_.Name() + ":" + std::to_string(e.Line) + ": the second plane " + Angles(d) +
+                            " is not the auxiliary plane " + Angles(a) + " of the first (" + Degrees(off) +
+                            " degrees apart); the listed plane is used");
+            }
+        }
+        RunPasses(second_, noGrid, tuning_.Threads);
+    }
+
+    template <class T>
+    static std::string Angles(const T& p) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%g/%g/%g", static_cast<double>(p.Strike), static_cast<double>(p.Dip),
+                      static_cast<double>(p.Rake));
+        return text;
+    }
+    static std::string Degrees(double d) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", d);
+        return text;
+    }
+
+    void Form(const formats::TCatalogueRun& run, const TRecordWriter& writer, std::int32_t before, bool wanted,
+              TTextBuffer& text) {
+        formats::TCarriedTexts carried;
+        TRecordView view;
+        view.Carried = &carried;
+        for (std::size_t k = 0; k < run.Entries.size(); ++k) {
+            const formats::TCatalogueEntry& e = run.Entries[k];
+            for (int kind = formats::kFirstCarried; kind < formats::kColumnKinds; ++kind)
+                carried.Set(kind, run.Carried(e, kind));
+            view.Number = before + static_cast<std::int32_t>(k) + 1;
+            view.Line = e.Line;
+            view.Given = &given_.Data[k + 1];
+            view.Auxiliary = !mechanisms_ ? nullptr : listed_ ? &second_.Data[k + 1] : &mechanismRun_.Auxiliary.Data[k + 1];
+            view.Mechanism = mechanisms_ ? &mechanismRun_.Mechanisms[k + 1] : nullptr;
+            writer.Check(view);
+            if (wanted) writer.Record(view, text);
+        }
+    }
+
+    const TOptions& options_;
+    const TConverterTuning& tuning_;
+    const TCatalogueInput& input_;
+    const std::function<void(TCatalogueStage)>& stage_;
+    TDataSet given_, second_;
+    TMechanismRun mechanismRun_;
+    bool mechanisms_ = false, listed_ = false;
+};
+
+}  // namespace
+
+void ConvertCatalogue(const TOptions& options, const TConverterStreams& streams, const TConverterTuning& tuning,
+                      const std::function<void(TCatalogueStage)>& stage) {
+    stage(TCatalogueStage::Reading);
+    const TCatalogueInput input(options, streams);
+    TCatalogueConversion conversion(options, tuning, input, stage);
+    stage(TCatalogueStage::Writing);
+    WriteOutput(options, streams, [&](TFileHandle& file, bool temporary) {
+        if (!temporary) {
+            // An output that keeps what it is given: meet every failure
+            // first, with the messages, then write without them.
+            conversion.Pass(nullptr, false);
+            TMessageCollector quiet;
+            conversion.Pass(&file, false);
+        } else {
+            conversion.Pass(&file, true);
+        }
+    });
+}
+
+}  // namespace pelvaro::convert
