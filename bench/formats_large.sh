@@ -2,7 +2,9 @@
 # Times pelvaro-convert at a million records for each catalogue input route
 # (to KFL) and each inversion or plotting format (from the NIED input and from
 # a header catalogue) against the plain NIED to KFL run, and prints medians of
-# wall time and peak memory (/usr/bin/time -v) with the ratio to that run.
+# wall time, peak memory and processor time (user + system, /usr/bin/time -v)
+# with the ratios to that run; on a busy machine the processor time is the
+# steadier figure.
 #   bash bench/formats_large.sh [BUILD_DIR] [RUNS] [RECORDS]
 # Defaults: build, 5 runs, 1000000 records. Rerun when `uptime` shows a low
 # load: other work on the two cores skews every figure.
@@ -27,6 +29,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]
 for kind in csv table meca-a meca-c; do "$bin/pelvaro-make-catalogue" "$kind" "$count" "$work/in.$kind"; done
 
 base=""
+basecpu=""
 # One row: a label, then the converter's arguments.
 row() {
   local label="$1"; shift
@@ -36,18 +39,21 @@ row() {
     /usr/bin/time -v -o "$work/time.txt" "$bin/pelvaro-convert" "$@" -o "$work/out" 2> "$work/err.txt" || {
       echo "formats_large: failed: $*" >&2; cat "$work/err.txt" >&2; exit 1; }
     awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]; w = s }
-                /Maximum resident set size/ { m = $2 } END { print w, m }' "$work/time.txt" >> "$work/runs.txt"
+                /User time/ { u = $2 } /System time/ { y = $2 }
+                /Maximum resident set size/ { m = $2 } END { print w, m, u + y }' "$work/time.txt" >> "$work/runs.txt"
   done
-  local wall peak
+  local wall peak cpu
   wall="$(awk '{ print $1 }' "$work/runs.txt" | median)"
   peak="$(awk '{ print $2 / 1024 }' "$work/runs.txt" | median)"
-  [ -n "$base" ] || base="$wall"
-  printf '%-44s %9.3f %9.1f %7.2f\n' "$label" "$wall" "$peak" "$(awk -v w="$wall" -v b="$base" 'BEGIN { print w / b }')"
+  cpu="$(awk '{ print $3 }' "$work/runs.txt" | median)"
+  [ -n "$base" ] || { base="$wall"; basecpu="$cpu"; }
+  printf '%-44s %9.3f %9.1f %7.2f %9.2f %7.2f\n' "$label" "$wall" "$peak" "$(awk -v w="$wall" -v b="$base" 'BEGIN { print w / b }')" \
+    "$cpu" "$(awk -v w="$cpu" -v b="$basecpu" 'BEGIN { print w / b }')"
 }
 
 echo "load before: $(uptime | sed 's/.*load average: //')"
 echo "$count records, $runs runs each (medians)"
-printf '%-44s %9s %9s %7s\n' run "wall s" "peak MB" "x NIED"
+printf '%-44s %9s %9s %7s %9s %7s\n' run "wall s" "peak MB" "x NIED" "cpu s" "x NIED"
 row "NIED -> kfl (plain run)" "$work/in.txt"
 row "csv --header -> kfl" "$work/in.csv" --header
 row "table --columns -> kfl" "$work/in.table" --columns strike=6,dip=7,rake=8,id=1,time=2,lat=3,lon=4,depth=5,mag=9

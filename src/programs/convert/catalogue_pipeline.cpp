@@ -3,8 +3,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <memory>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "faultdata/fault_data.h"
@@ -14,6 +20,7 @@
 #include "output_target.h"
 #include "output_text.h"
 #include "pipeline.h"
+#include "platform/extended.h"
 #include "platform/errors.h"
 #include "platform/file_access.h"
 #include "platform/messages.h"
@@ -96,6 +103,19 @@ formats::TCatalogueOptions CatalogueOptions(const TOptions& options) {
     return c;
 }
 
+// Fewer records than this are not worth a thread.
+constexpr std::int32_t kMinRecordsPerPart = 4096;
+
+// A consecutive part of a run, taken by one thread: its mechanisms, its text,
+// and what its thread met.
+struct TPart {
+    std::int32_t First = 1, Last = 0;
+    TMechanismRun Mechanisms;
+    TTextBuffer Text;
+    std::vector<std::string> Messages;
+    std::exception_ptr Failure;
+};
+
 class TCatalogueConversion {
 public:
     TCatalogueConversion(const TOptions& options, const TConverterTuning& tuning, const TCatalogueInput& input,
@@ -147,7 +167,45 @@ private:
         if (file != nullptr && text.Size() > 0) file->Write(text.Data(), text.Size());
     }
 
-    // The passes over the run's given planes, and where needed its
+    // Runs work(p) for each part of the run, the first on this thread, the
+    // others on threads of their own where they can be had; the parts'
+    // messages are shown and their first failure thrown in record order.
+    template <class TWork>
+    void OnParts(const TWork& work) {
+        auto run = [&work](TPart& part) {
+            TMessageCollector collector;
+            try {
+                work(part);
+            } catch (...) {
+                part.Failure = std::current_exception();
+            }
+            part.Messages = std::move(collector.Messages);
+        };
+        {
+            std::vector<std::jthread> helpers;
+            helpers.reserve(parts_.size());
+            std::size_t started = 1;
+            try {
+                for (; started < parts_.size(); ++started) {
+                    helpers.emplace_back([&run, this, started] {
+                        InitFloatingPoint();
+                        run(parts_[started]);
+                    });
+                }
+            } catch (const std::system_error&) {
+                // No thread to be had: this thread takes the remaining parts.
+            }
+            run(parts_[0]);
+            for (std::size_t p = started; p < parts_.size(); ++p) run(parts_[p]);
+        }
+        ClearFloatingPointErrors();
+        for (TPart& part : parts_) {
+            for (const std::string& message : part.Messages) ShowMessage(message);
+            if (part.Failure) std::rethrow_exception(std::exchange(part.Failure, nullptr));
+        }
+    }
+
+    // The passes over the run's given planes, and where needed their
     // mechanisms; for meca-c with a plane choice the listed second planes
     // are the auxiliary planes, taken through the same passes.
     void Convert(const formats::TCatalogueRun& run, const TRecordWriter& writer) {
@@ -163,12 +221,21 @@ private:
         }
         TNoGrid noGrid;
         RunPasses(given_, noGrid, tuning_.Threads);
+        const int count = std::max(1, std::min(tuning_.Threads, static_cast<int>(n / kMinRecordsPerPart)));
+        parts_.resize(static_cast<std::size_t>(count));
+        for (int p = 0; p < count; ++p) {
+            parts_[static_cast<std::size_t>(p)].First = static_cast<std::int32_t>(1 + std::int64_t{n} * p / count);
+            parts_[static_cast<std::size_t>(p)].Last = static_cast<std::int32_t>(std::int64_t{n} * (p + 1) / count);
+        }
         // The listed second plane is the auxiliary plane where one is written.
         listed_ = options_.InputKind == TInputKind::MecaC &&
                   (options_.Plane != TPlaneChoice::Given || options_.Format == TOutputFormat::MecaC);
         mechanisms_ = writer.NeedsMechanism() || listed_;
         if (!mechanisms_) return;
-        DeriveMechanisms(given_, 1, n, mechanismRun_, noGrid);
+        OnParts([this](TPart& part) {
+            TNoGrid none;
+            DeriveMechanisms(given_, part.First, part.Last, part.Mechanisms, none);
+        });
         if (!listed_) return;
         ResizeData(second_, n);
         second_.DataCount = n;
@@ -178,7 +245,7 @@ private:
             d.Strike = e.Strike2;
             d.Dip = e.Dip2;
             d.Rake = e.Rake2;
-            const TPlaneAngles& a = mechanismRun_.Mechanisms[static_cast<std::size_t>(i)].Auxiliary;
+            const TPlaneAngles& a = Mechanism(i).Auxiliary;
             const double off = formats::PlaneDifferenceDegrees(e.Strike2, e.Dip2, e.Rake2, a.Strike, a.Dip, a.Rake);
             if (off > 1.0) {
                 ShowMessage(input_.Name() + ":" + std::to_string(e.Line) + ": the second plane " + Angles(d) +
@@ -187,6 +254,18 @@ private:
             }
         }
         RunPasses(second_, noGrid, tuning_.Threads);
+    }
+
+    // The part that holds record i of the run, and its mechanism.
+    const TPart& PartOf(std::int32_t i) const {
+        for (const TPart& part : parts_) {
+            if (i <= part.Last) return part;
+        }
+        return parts_.back();
+    }
+    const TMechanism& Mechanism(std::int32_t i) const {
+        const TPart& part = PartOf(i);
+        return part.Mechanisms.Mechanisms[static_cast<std::size_t>(i - part.First + 1)];
     }
 
     template <class T>
@@ -202,23 +281,38 @@ private:
         return text;
     }
 
+    TRecordView View(const formats::TCatalogueRun& run, const TPart& part, std::int32_t before, std::int32_t i,
+                     formats::TCarriedTexts& carried) const {
+        const formats::TCatalogueEntry& e = run.Entries[static_cast<std::size_t>(i - 1)];
+        for (int kind = formats::kFirstCarried; kind < formats::kColumnKinds; ++kind) carried.Set(kind, run.Carried(e, kind));
+        TRecordView view;
+        view.Carried = &carried;
+        view.Number = before + i;
+        view.Line = e.Line;
+        view.Given = &given_.Data[static_cast<std::size_t>(i)];
+        if (mechanisms_) {
+            const auto k = static_cast<std::size_t>(i - part.First + 1);
+            view.Auxiliary = listed_ ? &second_.Data[static_cast<std::size_t>(i)] : &part.Mechanisms.Auxiliary.Data[k];
+            view.Mechanism = &part.Mechanisms.Mechanisms[k];
+        }
+        return view;
+    }
+
+    // The checks of every record on this thread, then the texts of the parts
+    // on their threads, in record order into text.
     void Form(const formats::TCatalogueRun& run, const TRecordWriter& writer, std::int32_t before, bool wanted,
               TTextBuffer& text) {
         formats::TCarriedTexts carried;
-        TRecordView view;
-        view.Carried = &carried;
-        for (std::size_t k = 0; k < run.Entries.size(); ++k) {
-            const formats::TCatalogueEntry& e = run.Entries[k];
-            for (int kind = formats::kFirstCarried; kind < formats::kColumnKinds; ++kind)
-                carried.Set(kind, run.Carried(e, kind));
-            view.Number = before + static_cast<std::int32_t>(k) + 1;
-            view.Line = e.Line;
-            view.Given = &given_.Data[k + 1];
-            view.Auxiliary = !mechanisms_ ? nullptr : listed_ ? &second_.Data[k + 1] : &mechanismRun_.Auxiliary.Data[k + 1];
-            view.Mechanism = mechanisms_ ? &mechanismRun_.Mechanisms[k + 1] : nullptr;
-            writer.Check(view);
-            if (wanted) writer.Record(view, text);
+        for (const TPart& part : parts_) {
+            for (std::int32_t i = part.First; i <= part.Last; ++i) writer.Check(View(run, part, before, i, carried));
         }
+        if (!wanted) return;
+        OnParts([&](TPart& part) {
+            part.Text.Clear();
+            formats::TCarriedTexts texts;
+            for (std::int32_t i = part.First; i <= part.Last; ++i) writer.Record(View(run, part, before, i, texts), part.Text);
+        });
+        for (const TPart& part : parts_) text.Append(std::string_view(part.Text.Data(), part.Text.Size()));
     }
 
     const TOptions& options_;
@@ -226,7 +320,7 @@ private:
     const TCatalogueInput& input_;
     const std::function<void(TCatalogueStage)>& stage_;
     TDataSet given_, second_;
-    TMechanismRun mechanismRun_;
+    std::vector<TPart> parts_;
     bool mechanisms_ = false, listed_ = false;
 };
 

@@ -46,7 +46,8 @@ public:
     }
     void Check(const TRecordView& record) const override { writer_->Check(Planes(record)); }
     void Record(const TRecordView& record, TTextBuffer& out) const override {
-        std::string text;
+        thread_local std::string text;
+        text.clear();
         writer_->Write(Planes(record), text);
         out.Append(text);
     }
