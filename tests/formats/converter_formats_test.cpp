@@ -139,6 +139,15 @@ TEST_F(ConverterFormatsTest, WrittenFilesReadBackToTheSameKfl) {
         arguments.insert(arguments.end(), route.readBack.begin(), route.readBack.end());
         EXPECT_EQ(Convert(arguments), kfl) << route.format;
     }
+    // Both planes as two lines per record read back to both KFL lines.
+    const std::string bothKfl = Convert({bare, "--plane", "both"});
+    for (const Route& route : {routes[0], routes[1], routes[3]}) {
+        const std::string file =
+            Write(std::string("both.") + route.format, Convert({bare, "--plane", "both", "--format", route.format}));
+        std::vector<std::string> arguments{file};
+        arguments.insert(arguments.end(), route.readBack.begin(), route.readBack.end());
+        EXPECT_EQ(Convert(arguments), bothKfl) << route.format;
+    }
     // meca-c keeps both planes: read back with both, it gives both KFL lines.
     const std::string both = Write("both.meca-c", Convert({bare, "--format", "meca-c"}));
     EXPECT_EQ(Convert({both, "--input", "meca-c", "--plane", "both"}), Convert({bare, "--plane", "both"}));
@@ -146,6 +155,21 @@ TEST_F(ConverterFormatsTest, WrittenFilesReadBackToTheSameKfl) {
     const std::string tenths = Write("tenths.txt", Bare(Angles(3000, true)));
     const std::string table = Write("written.tsv", Convert({tenths, "--format", "table"}));
     EXPECT_EQ(Convert({table, "--header", "--columns", "strike=2,dip=3,rake=4"}), Convert({tenths}));
+}
+
+TEST_F(ConverterFormatsTest, CarriedFieldsReachTheFormatsThatHaveAPlaceForThem) {
+    const std::string file = Write("c.csv",
+                                   "Origin;Lat;Lon;Depth (km);strike1;dip1;slip;Magnitude;ID\n"
+                                   "2011-03-11;38.1;142.86;24;193;14;81;9.0;\"Tohoku; M9\"\n"
+                                   "2011-04-07;38.2;-141.5;66;0;30;45;7.1;\n");
+    EXPECT_EQ(Convert({file, "--header", "--format", "meca-a"}),
+              "142.86 38.1 24 193 14 81 9.0 0 0 Tohoku; M9\n-141.5 38.2 66 0 30 45 7.1\n");
+    EXPECT_EQ(Convert({file, "--header", "--format", "satsi", "--plane", "both"}),
+              "Pelvaro: X Y dip direction, dip and rake of each fault\n"
+              "143 38 283 14 81\n143 38 112.27075 76.17581 92.233604\n"
+              "-142 38 90 30 45\n-142 38 319.10657 69.29519 112.20766\n");
+    EXPECT_EQ(Convert({file, "--header", "--format", "slick"}),
+              "Pelvaro: dip direction, dip and rake of each fault\n283 14 81\n90 30 45\n");
 }
 
 TEST_F(ConverterFormatsTest, MecaCListedSecondPlane) {
