@@ -312,7 +312,9 @@ private:
             formats::TCarriedTexts texts;
             for (std::int32_t i = part.First; i <= part.Last; ++i) writer.Record(View(run, part, before, i, texts), part.Text);
         });
-        for (const TPart& part : parts_) text.Append(std::string_view(part.Text.Data(), part.Text.Size()));
+        for (const TPart& part : parts_) {
+            if (part.Text.Size() > 0) text.Append(std::string_view(part.Text.Data(), part.Text.Size()));
+        }
     }
 
     const TOptions& options_;

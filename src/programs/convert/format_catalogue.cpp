@@ -42,7 +42,7 @@ public:
         if (!carriesFields_) writer_->Check(formats::TRecordPlanes{nullptr, nullptr, nullptr, 1});
         std::string text;
         writer_->Begin(text);
-        out.Append(text);
+        if (!text.empty()) out.Append(text);
     }
     void Check(const TRecordView& record) const override { writer_->Check(Planes(record)); }
     void Record(const TRecordView& record, TTextBuffer& out) const override {
