@@ -2,6 +2,7 @@
 #include "catalogue_pipeline.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,12 +18,14 @@
 #include "formats/catalogue_reader.h"
 #include "formats/plane_difference.h"
 #include "mechanism/auxiliary_data.h"
+#include "mechanism/mechanism.h"
 #include "output_target.h"
 #include "output_text.h"
 #include "pipeline.h"
 #include "platform/extended.h"
 #include "platform/errors.h"
 #include "platform/file_access.h"
+#include "platform/file_replace.h"
 #include "platform/messages.h"
 #include "record_writer.h"
 
@@ -227,31 +230,43 @@ private:
             parts_[static_cast<std::size_t>(p)].First = static_cast<std::int32_t>(1 + std::int64_t{n} * p / count);
             parts_[static_cast<std::size_t>(p)].Last = static_cast<std::int32_t>(std::int64_t{n} * (p + 1) / count);
         }
-        // The listed second plane is the auxiliary plane where one is written.
+        // The listed second plane is the auxiliary plane where one is written;
+        // the computed one then only tells how far the listed one is off.
         listed_ = options_.InputKind == TInputKind::MecaC &&
                   (options_.Plane != TPlaneChoice::Given || options_.Format == TOutputFormat::MecaC);
-        mechanisms_ = writer.NeedsMechanism() || listed_;
-        if (!mechanisms_) return;
-        OnParts([this](TPart& part) {
-            TNoGrid none;
-            DeriveMechanisms(given_, part.First, part.Last, part.Mechanisms, none);
-        });
+        axes_ = !IsCatalogueFormat(options_.Format) &&
+                MakeRecordWriter(options_.Format, TPlaneChoice::Given)->NeedsMechanism();
+        mechanisms_ = listed_ ? axes_ : writer.NeedsMechanism();
+        if (mechanisms_) {
+            OnParts([this](TPart& part) {
+                TNoGrid none;
+                DeriveMechanisms(given_, part.First, part.Last, part.Mechanisms, none);
+            });
+        }
         if (!listed_) return;
         ResizeData(second_, n);
         second_.DataCount = n;
-        for (std::int32_t i = 1; i <= n; ++i) {
-            const formats::TCatalogueEntry& e = run.Entries[static_cast<std::size_t>(i - 1)];
-            TDat& d = second_.Data[static_cast<std::size_t>(i)];
-            d.Strike = e.Strike2;
-            d.Dip = e.Dip2;
-            d.Rake = e.Rake2;
-            const TPlaneAngles& a = Mechanism(i).Auxiliary;
-            const double off = formats::PlaneDifferenceDegrees(e.Strike2, e.Dip2, e.Rake2, a.Strike, a.Dip, a.Rake);
-            if (off > 1.0) {
-                ShowMessage(input_.Name() + ":" + std::to_string(e.Line) + ": the second plane " + Angles(d) +
-                            " is not the auxiliary plane " + Angles(a) + " of the first (" + Degrees(off) +
-                            " degrees apart); the listed plane is used");
+        off_.resize(static_cast<std::size_t>(n) + 1);
+        OnParts([&](TPart& part) {
+            for (std::int32_t i = part.First; i <= part.Last; ++i) {
+                const formats::TCatalogueEntry& e = run.Entries[static_cast<std::size_t>(i - 1)];
+                TDat& d = second_.Data[static_cast<std::size_t>(i)];
+                d.Strike = e.Strike2;
+                d.Dip = e.Dip2;
+                d.Rake = e.Rake2;
+                const TPlaneAngles a = mechanisms_ ? Mechanism(i).Auxiliary : AuxiliaryPlane(e.Strike, e.Dip, e.Rake);
+                off_[static_cast<std::size_t>(i)] =
+                    formats::PlaneDifferenceDegrees(e.Strike2, e.Dip2, e.Rake2, a.Strike, a.Dip, a.Rake);
             }
+        });
+        for (std::int32_t i = 1; i <= n; ++i) {
+            const double off = off_[static_cast<std::size_t>(i)];
+            if (!(off > 1.0)) continue;
+            const formats::TCatalogueEntry& e = run.Entries[static_cast<std::size_t>(i - 1)];
+            const TPlaneAngles a = AuxiliaryPlane(e.Strike, e.Dip, e.Rake);
+            ShowMessage(input_.Name() + ":" + std::to_string(e.Line) + ": the second plane " +
+                        Angles(second_.Data[static_cast<std::size_t>(i)]) + " is not the auxiliary plane " + Angles(a) +
+                        " of the first (" + Degrees(off) + " degrees apart); the listed plane is used");
         }
         RunPasses(second_, noGrid, tuning_.Threads);
     }
@@ -290,11 +305,12 @@ private:
         view.Number = before + i;
         view.Line = e.Line;
         view.Given = &given_.Data[static_cast<std::size_t>(i)];
+        const auto k = static_cast<std::size_t>(i - part.First + 1);
         if (mechanisms_) {
-            const auto k = static_cast<std::size_t>(i - part.First + 1);
-            view.Auxiliary = listed_ ? &second_.Data[static_cast<std::size_t>(i)] : &part.Mechanisms.Auxiliary.Data[k];
+            view.Auxiliary = &part.Mechanisms.Auxiliary.Data[k];
             view.Mechanism = &part.Mechanisms.Mechanisms[k];
         }
+        if (listed_) view.Auxiliary = &second_.Data[static_cast<std::size_t>(i)];
         return view;
     }
 
@@ -323,27 +339,54 @@ private:
     const std::function<void(TCatalogueStage)>& stage_;
     TDataSet given_, second_;
     std::vector<TPart> parts_;
-    bool mechanisms_ = false, listed_ = false;
+    std::vector<double> off_;  // degrees between listed and computed auxiliary planes
+    bool mechanisms_ = false, listed_ = false, axes_ = false;
 };
 
 }  // namespace
+
+// Whether the output will most likely be a temporary file renamed into place
+// (a regular or missing file with one name, in a folder that takes new
+// files): only then may the conversion run while the text is written.
+bool ExpectsTemporaryFile(const TOptions& options) {
+    if (!options.HaveOutput || options.Output == "-") return false;
+    try {
+        const TOutputTarget target = InspectOutputTarget(options.Output);
+        if (target.Kind != TTargetKind::Missing && target.Kind != TTargetKind::Regular) return false;
+        if (target.Links > 1) return false;
+        const std::size_t slash = target.Path.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.Path.substr(0, slash);
+        return ::access(folder.c_str(), W_OK | X_OK) == 0;
+    } catch (const EInOutError&) {
+        return false;  // WriteOutput meets the failure itself
+    }
+}
 
 void ConvertCatalogue(const TOptions& options, const TConverterStreams& streams, const TConverterTuning& tuning,
                       const std::function<void(TCatalogueStage)>& stage) {
     stage(TCatalogueStage::Reading);
     const TCatalogueInput input(options, streams);
     TCatalogueConversion conversion(options, tuning, input, stage);
+    // An output written directly or in place keeps what it is given, and an
+    // existing file is cut before its first byte: every failure is met first,
+    // with the messages, and the text is written by a second pass without
+    // them.
+    bool checked = false;
+    if (!ExpectsTemporaryFile(options)) {
+        conversion.Pass(nullptr, false);
+        checked = true;
+    }
     stage(TCatalogueStage::Writing);
-    WriteOutput(options, streams, [&](TFileHandle& file, bool temporary) {
-        if (!temporary) {
-            // An output that keeps what it is given: meet every failure
-            // first, with the messages, then write without them.
-            conversion.Pass(nullptr, false);
-            TMessageCollector quiet;
-            conversion.Pass(&file, false);
-        } else {
+    WriteOutput(options, streams, [&](TFileHandle& file, TWriteMode mode) {
+        if (mode == TWriteMode::Temporary && !checked) {
             conversion.Pass(&file, true);
+            return;
         }
+        // The rare file that could not be replaced after all (its owner or
+        // group could not be kept) is checked here, once it is cut.
+        if (!checked) conversion.Pass(nullptr, false);
+        TMessageCollector quiet;
+        conversion.Pass(&file, mode != TWriteMode::Direct);
     });
 }
 

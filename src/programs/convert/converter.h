@@ -26,9 +26,10 @@ struct TConverterStreams {
 struct TConverterTuning {
     // Threads for the passes; each takes a consecutive run of records.
     int Threads = DefaultThreads();
-    // Block size of the writes into the temporary file that replaces a
-    // regular output file (that file is removed on failure, so its blocks are
-    // never seen). Standard output, pipes and devices get 128-byte blocks.
+    // Block size of the writes into a regular output file (the temporary
+    // file that replaces it, removed on failure, or the file itself where it
+    // is written in place once the conversion is complete). Standard output,
+    // pipes and devices get 128-byte blocks.
     std::size_t TemporaryBlock = std::size_t{1} << 20;
 
     // One thread and 128-byte blocks: the run as the desktop makes it.
