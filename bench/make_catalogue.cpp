@@ -25,9 +25,15 @@ void Auxiliary(double s, double d, double r, double& s2, double& d2, double& r2)
     d2 = std::acos(-u[2]);
     s2 = std::atan2(-u[0], u[1]);
     const double sd = std::sin(d2);
-    r2 = sd < 1e-12 ? 0 : std::atan2(-n[2] / sd, n[0] * std::cos(s2) + n[1] * std::sin(s2));
+    if (sd < 1e-9) {
+        // A horizontal plane: rake 90, the strike 90 degrees clockwise of the slip.
+        s2 = std::atan2(n[1], n[0]) + M_PI / 2;
+        r2 = M_PI / 2;
+    } else {
+        r2 = std::atan2(-n[2] / sd, n[0] * std::cos(s2) + n[1] * std::sin(s2));
+    }
     s2 /= k, d2 /= k, r2 /= k;
-    if (s2 < 0) s2 += 360;
+    s2 = std::fmod(s2 + 720, 360);
 }
 
 }  // namespace
