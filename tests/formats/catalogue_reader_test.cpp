@@ -374,5 +374,32 @@ TEST_F(CatalogueTest, RunsAcrossBlocksKeepEveryRecordAndText) {
     }
 }
 
+// Any bytes either read or fail with a catalogue error naming a line; never
+// anything else (the sanitizer build checks the memory on the way).
+TEST_F(CatalogueTest, ArbitraryTextReadsOrFailsCleanly) {
+    const char alphabet[] = {',', ';', '"', '\n', '\r', ' ', '\t', '#', '%', '1', '2', '.', 'e', '-', 'x', '\xEF', '\0'};
+    std::mt19937 random(23);
+    std::uniform_int_distribution<int> pick(0, sizeof alphabet - 1), length(0, 120);
+    std::vector<TCatalogueOptions> options = {Columns("strike=1,dip=2,rake=3,id=4"), HeaderOnly(),
+                                              Columns("strike=2,dip=1,rake=3", true), {}, {}};
+    options[3].Kind = TCatalogueKind::MecaA;
+    options[4].Kind = TCatalogueKind::MecaC;
+    int read = 0, failed = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        const int n = length(random);
+        for (int k = 0; k < n; ++k) text += alphabet[pick(random)];
+        try {
+            ReadCatalogue(text, options[static_cast<std::size_t>(i) % options.size()], 2);
+            ++read;
+        } catch (const ECatalogueError& e) {
+            ASSERT_GT(e.Line(), 0) << e.what();
+            ++failed;
+        }
+    }
+    EXPECT_GT(read, 0);
+    EXPECT_GT(failed, 0);
+}
+
 }  // namespace
 }  // namespace pelvaro::formats
