@@ -14,6 +14,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "converter.h"
@@ -44,11 +45,12 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     // Runs the converter; returns the exit status, with the messages in err.
-    int Run(std::vector<std::string> arguments, std::string& err, int threads = 2) const {
+    int Run(std::vector<std::string> arguments, std::string& err, int threads = 2, int input = 0) const {
         std::ostringstream errors;
         const std::string out = Path("stdout");
         const int descriptor = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
         TConverterStreams streams;
+        streams.Input = input;
         streams.Output = descriptor;
         streams.Errors = &errors;
         TConverterTuning tuning;
@@ -199,6 +201,39 @@ TEST_F(ConverterFormatsTest, InvalidFieldWritesNothing) {
     // Standard output too gets nothing.
     EXPECT_EQ(Run({file, "--header"}, err), 1);
     EXPECT_EQ(Read(Path("stdout")), "");
+    // Standard input read as a pipe: copied aside for the checking pass,
+    // or read as it comes into a file that replaces the target.
+    std::string big = "Strike,Dip,Rake\n";
+    for (int i = 0; i < 100000; ++i) big += std::to_string(i % 360) + ",45,90\n";
+    for (const bool bad : {true, false}) {
+        for (const bool toFile : {false, true}) {
+            int pipeEnds[2];
+            ASSERT_EQ(::pipe(pipeEnds), 0);
+            const std::string text = big + (bad ? "1,2,x\n" : "");
+            std::thread feeder([&] {
+                for (std::size_t at = 0; at < text.size();) {
+                    const ssize_t n = ::write(pipeEnds[1], text.data() + at, text.size() - at);
+                    if (n <= 0) break;
+                    at += static_cast<std::size_t>(n);
+                }
+                ::close(pipeEnds[1]);
+            });
+            std::vector<std::string> arguments{"-", "--header"};
+            if (toFile) arguments.insert(arguments.end(), {"-o", Path("piped")});
+            const int status = Run(arguments, err, 2, pipeEnds[0]);
+            feeder.join();
+            ::close(pipeEnds[0]);
+            EXPECT_EQ(status, bad ? 1 : 0) << err;
+            const std::string written = toFile ? (fs::exists(Path("piped")) ? Read(Path("piped")) : "") : Read(Path("stdout"));
+            if (bad) {
+                EXPECT_EQ(written, "");
+                EXPECT_EQ(err, "pelvaro-convert: standard input:100002: column 'Rake' (field 3): 'x' is not a number\n");
+            } else {
+                EXPECT_EQ(written, Convert({Write("big.csv", text), "--header"}));
+                EXPECT_EQ(written.size(), 100000u * 28);
+            }
+        }
+    }
     const std::string noStrike = Write("ns.csv", "ID,Dip,Rake\n1,2,3\n");
     EXPECT_EQ(Run({noStrike, "--header"}, err), 1);
     EXPECT_EQ(err, "pelvaro-convert: " + noStrike + ":1: no strike column in the header 'ID,Dip,Rake'\n");

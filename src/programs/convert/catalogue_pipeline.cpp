@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -57,10 +58,12 @@ private:
 };
 
 // The input: a regular file, held open and read from the start for each
-// pass, or standard input, a pipe or a device, read once into memory.
+// pass. Standard input, a pipe or a device is read as it comes when one pass
+// is enough; for two passes it is first copied into a temporary file (named
+// only while it is written), so that memory stays bounded on every route.
 class TCatalogueInput {
 public:
-    TCatalogueInput(const TOptions& options, const TConverterStreams& streams) {
+    TCatalogueInput(const TOptions& options, const TConverterStreams& streams, bool onePass) {
         const std::string& path = options.Input;
         name_ = path == "-" ? std::string(kStandardInput) : path;
         struct stat st {};
@@ -72,28 +75,41 @@ public:
         } else {
             file_ = TFileHandle::OpenForReading(path);
         }
-        inMemory_ = true;
-        std::size_t used = 0;
-        for (;;) {
-            text_.resize(used + kReadChunk);
-            const TReadResult r = file_.Read(text_.data() + used, kReadChunk);
-            if (r.ErrorCode != 0) throw EInOutError(r.ErrorCode, name_);
-            if (r.Count == 0) break;
-            used += r.Count;
+        if (onePass) {
+            stream_ = true;
+            return;
         }
-        text_.resize(used);
+        const char* folder = std::getenv("TMPDIR");
+        const std::string spoolPath =
+            TemporaryNameBeside(std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/pelvaro-input");
+        {
+            TFileHandle spool = TFileHandle::CreateNewForWriting(spoolPath);
+            struct TRemove {
+                const std::string& Path;
+                ~TRemove() { RemoveFileQuietly(Path); }
+            } remove{spoolPath};
+            std::unique_ptr<char[]> buffer(new char[kReadChunk]);
+            for (;;) {
+                const TReadResult r = file_.Read(buffer.get(), kReadChunk);
+                if (r.ErrorCode != 0) throw EInOutError(r.ErrorCode, name_);
+                if (r.Count == 0) break;
+                spool.Write(buffer.get(), r.Count);
+            }
+            spool.Close();
+            file_ = TFileHandle::OpenForReading(spoolPath);
+        }
     }
     const std::string& Name() const { return name_; }
-    std::unique_ptr<formats::TByteBlocks> Blocks() const {
-        if (inMemory_) return std::make_unique<formats::TTextBlocks>(text_);
+    bool Streamed() const { return stream_; }
+    std::unique_ptr<formats::TByteBlocks> Blocks() {
+        if (stream_) return std::make_unique<formats::TFileBlocks>(file_);
         return std::make_unique<TFileAtBlocks>(file_);
     }
 
 private:
     std::string name_;
     TFileHandle file_;
-    bool inMemory_ = false;
-    std::string text_;
+    bool stream_ = false;  // read once, as it comes
 };
 
 formats::TCatalogueOptions CatalogueOptions(const TOptions& options) {
@@ -121,7 +137,7 @@ struct TPart {
 
 class TCatalogueConversion {
 public:
-    TCatalogueConversion(const TOptions& options, const TConverterTuning& tuning, const TCatalogueInput& input,
+    TCatalogueConversion(const TOptions& options, const TConverterTuning& tuning, TCatalogueInput& input,
                          const std::function<void(TCatalogueStage)>& stage)
         : options_(options), tuning_(tuning), input_(input), stage_(stage) {}
 
@@ -335,7 +351,7 @@ private:
 
     const TOptions& options_;
     const TConverterTuning& tuning_;
-    const TCatalogueInput& input_;
+    TCatalogueInput& input_;
     const std::function<void(TCatalogueStage)>& stage_;
     TDataSet given_, second_;
     std::vector<TPart> parts_;
@@ -364,15 +380,16 @@ bool ExpectsTemporaryFile(const TOptions& options) {
 
 void ConvertCatalogue(const TOptions& options, const TConverterStreams& streams, const TConverterTuning& tuning,
                       const std::function<void(TCatalogueStage)>& stage) {
-    stage(TCatalogueStage::Reading);
-    const TCatalogueInput input(options, streams);
-    TCatalogueConversion conversion(options, tuning, input, stage);
     // An output written directly or in place keeps what it is given, and an
     // existing file is cut before its first byte: every failure is met first,
     // with the messages, and the text is written by a second pass without
     // them.
+    const bool onePass = ExpectsTemporaryFile(options);
+    stage(TCatalogueStage::Reading);
+    TCatalogueInput input(options, streams, onePass);
+    TCatalogueConversion conversion(options, tuning, input, stage);
     bool checked = false;
-    if (!ExpectsTemporaryFile(options)) {
+    if (!onePass) {
         conversion.Pass(nullptr, false);
         checked = true;
     }
@@ -383,7 +400,12 @@ void ConvertCatalogue(const TOptions& options, const TConverterStreams& streams,
             return;
         }
         // The rare file that could not be replaced after all (its owner or
-        // group could not be kept) is checked here, once it is cut.
+        // group could not be kept) is checked here, once it is cut; an input
+        // read as it comes cannot be read twice, so it is written at once.
+        if (!checked && input.Streamed()) {
+            conversion.Pass(&file, mode != TWriteMode::Direct);
+            return;
+        }
         if (!checked) conversion.Pass(nullptr, false);
         TMessageCollector quiet;
         conversion.Pass(&file, mode != TWriteMode::Direct);
