@@ -36,7 +36,7 @@ constexpr TSpelling kSpellings[] = {
     {"strike", kStrike}, {"strike1", kStrike}, {"dip", kDip}, {"dip1", kDip}, {"rake", kRake}, {"rake1", kRake},
     {"slip", kRake}, {"slip1", kRake}, {"id", kId}, {"eventid", kId}, {"evid", kId}, {"time", kTime},
     {"event", kTime}, {"origin", kTime}, {"origintime", kTime}, {"lat", kLat}, {"latitude", kLat}, {"lon", kLon},
-    {"long", kLon}, {"longitude", kLon}, {"depth", kDepth}, {"dep", kDepth}, {"mw", kMag}, {"mag", kMag},
+    {"long", kLon}, {"longitude", kLon}, {"depth", kDepth}, {"dep", kDepth}, {"depthkm", kDepth}, {"mw", kMag}, {"mag", kMag},
     {"magnitude", kMag},
 };
 

@@ -22,11 +22,12 @@ constexpr std::size_t kBlockSize = 256 * 1024;
 
 bool IsLineBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-// A line of nothing but blanks, or one whose first non-blank byte is # or %.
-bool IsSkipped(std::string_view line) {
+// A line of nothing but blanks, or one whose first non-blank byte is # or %
+// (or >, a segment header of the meca programs' tables).
+bool IsSkipped(std::string_view line, bool segmentHeaders) {
     for (char c : line) {
         if (IsLineBlank(c)) continue;
-        return c == '#' || c == '%';
+        return c == '#' || c == '%' || (segmentHeaders && c == '>');
     }
     return true;
 }
@@ -153,7 +154,7 @@ bool TCatalogueReader::NextRecord(std::string_view& record, long long& line) {
             position_ = end;
         }
         if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-        if (IsSkipped(text)) continue;
+        if (IsSkipped(text, options_.Kind != TCatalogueKind::Columns)) continue;
         record = text;
         return true;
     }
@@ -173,7 +174,7 @@ bool TCatalogueReader::DetectFromFirstLine() {
     }
     std::string_view line(begin, lf != nullptr ? static_cast<std::size_t>(lf - begin) : size);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (IsSkipped(line)) {
+    if (IsSkipped(line, options_.Kind != TCatalogueKind::Columns)) {
         position_ += lf != nullptr ? static_cast<std::size_t>(lf - begin) + 1 : size;
         if (lf != nullptr) ++line_;
         return false;

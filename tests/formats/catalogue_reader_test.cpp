@@ -104,7 +104,7 @@ TEST(HeaderNames, CommonSpellingsUnitsAndCase) {
         {"Rake", kRake}, {"slip", kRake}, {"Lat", kLat}, {"Latitude", kLat}, {"Lon", kLon}, {"Long", kLon},
         {"Longitude", kLon}, {"Depth(km)", kDepth}, {"Depth [km]", kDepth}, {"Mw", kMag}, {"Mag", kMag},
         {"Magnitude", kMag}, {"ID", kId}, {"Time", kTime}, {"Event(yyyymmddhhmm)", kTime}, {"Origin", kTime},
-        {"origin_time", kTime}, {" Lat (deg) ", kLat},
+        {"origin_time", kTime}, {" Lat (deg) ", kLat}, {"Depth_km", kDepth},
         {"VR(%)", -1}, {"#", -1}, {"Stations", -1}, {"strike2", -1}, {"dip direction", -1}, {"", -1},
     };
     for (const auto& [name, kind] : cases) EXPECT_EQ(HeaderNameKind(name), kind) << name;
@@ -294,6 +294,7 @@ TEST_F(CatalogueTest, NumbersGiveTheSinglesOfTheInputReader) {
 TEST_F(CatalogueTest, MecaA) {
     const std::string text =
         "# lon lat dep strike dip rake mag plon plat\n"
+        "> a segment header\n"
         "241.459 34.2088 10 112.3 42.2 89.8 6.6 238. 35.0 first event\n";
     TCatalogueOptions options;
     options.Kind = TCatalogueKind::MecaA;
