@@ -310,6 +310,9 @@ public:
     void ShowMessage(std::string_view) override {}
     void EndApplication() override {}
     void ShowAboutWindow() override {}
+    ui::TCellRange SelectedCells() const override { return {}; }
+    std::string CellText(int, std::int32_t) const override { return {}; }
+    void CopyToClipboard(std::string_view) override {}
 
 private:
     struct Cell {

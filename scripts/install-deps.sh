@@ -9,7 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-ipafont-gothic fonts-liberation fonts-dejavu-core
-  xvfb xauth x11-utils imagemagick xdotool twm xfonts-base
+  xvfb xauth x11-utils imagemagick xdotool openbox xclip xfonts-base
   util-linux time
 )
 

@@ -6,10 +6,20 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "faultdata/fault_data.h"
 
 namespace pelvaro::ui {
+
+// A rectangle of table cells, both corners included.
+struct TCellRange {
+    int Left = 0;
+    std::int32_t Top = 0;
+    int Right = 0;
+    std::int32_t Bottom = 0;
+    bool operator==(const TCellRange&) const = default;
+};
 
 // SetCell comes from TGridCells, so the fault passes write straight into the
 // table.
@@ -33,6 +43,15 @@ public:
     virtual void EndApplication() = 0;
     // Makes the About window visible; nothing when it is visible already.
     virtual void ShowAboutWindow() = 0;
+
+    // The table's selected rectangle of cells; it holds at least the current
+    // cell.
+    virtual TCellRange SelectedCells() const = 0;
+    // The text a cell of the table shows.
+    virtual std::string CellText(int column, std::int32_t row) const = 0;
+    // Puts the text on the clipboard. Its lines end in "\n"; the provider
+    // gives them the platform's line ends where that differs.
+    virtual void CopyToClipboard(std::string_view text) = 0;
 };
 
 }  // namespace pelvaro::ui
