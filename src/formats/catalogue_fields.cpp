@@ -143,11 +143,11 @@ void TColumnLayout::Set(int kind, int field, std::string name) {
     Name[static_cast<std::size_t>(kind)] = std::move(name);
 }
 
-std::string ParseColumnsOption(std::string_view spec, TColumnLayout& layout) {
+std::string ParseColumnsOption(std::string_view list, TColumnLayout& layout) {
     std::size_t i = 0;
-    while (i <= spec.size()) {
-        const std::size_t comma = std::min(spec.find(',', i), spec.size());
-        const std::string_view item = spec.substr(i, comma - i);
+    while (i <= list.size()) {
+        const std::size_t comma = std::min(list.find(',', i), list.size());
+        const std::string_view item = list.substr(i, comma - i);
         const std::size_t eq = item.find('=');
         if (eq == std::string_view::npos) return "'" + std::string(item) + "' is not NAME=FIELD";
         const std::string_view name = item.substr(0, eq);

@@ -71,7 +71,7 @@ struct TColumnLayout {
 
 // Parses the value of --columns ("strike=6,dip=7,rake=8,lat=3"); returns an
 // empty text or what is wrong with it.
-std::string ParseColumnsOption(std::string_view spec, TColumnLayout& layout);
+std::string ParseColumnsOption(std::string_view list, TColumnLayout& layout);
 
 // The kind a header name stands for, or -1: case-insensitive, units in
 // brackets ignored ("Depth(km)", "Lat [deg]"), blanks, dots, hyphens and

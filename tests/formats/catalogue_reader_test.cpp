@@ -125,9 +125,9 @@ TEST(ColumnsOption, ParsesAndRefuses) {
         {"strike=1,dip=2,rake=3,dip=4", "column 'dip' given twice"},
         {"strike=1,dip=1,rake=3", "field 1 given for both strike and dip"},
     };
-    for (const auto& [spec, error] : bad) {
+    for (const auto& [list, error] : bad) {
         TColumnLayout l;
-        EXPECT_EQ(ParseColumnsOption(spec, l), error) << spec;
+        EXPECT_EQ(ParseColumnsOption(list, l), error) << list;
     }
 }
 

@@ -34,10 +34,10 @@ inline TReadBack ReadCatalogue(const std::string& text, const TCatalogueOptions&
     return back;
 }
 
-inline TCatalogueOptions Columns(const std::string& spec, bool header = false) {
+inline TCatalogueOptions Columns(const std::string& list, bool header = false) {
     TCatalogueOptions options;
-    if (!spec.empty()) {
-        const std::string error = ParseColumnsOption(spec, options.Columns);
+    if (!list.empty()) {
+        const std::string error = ParseColumnsOption(list, options.Columns);
         if (!error.empty()) throw std::invalid_argument(error);
     }
     options.Header = header;

@@ -38,7 +38,7 @@ const char* const kUsage =
     "                      first three numbers of each record; meca-a, meca-c:\n"
     "                      GMT meca -Sa or -Sc tables (for meca-c, --plane\n"
     "                      auxiliary and both take the listed second plane)\n"
-    "  --columns SPEC      a delimited table (commas, semicolons, or blanks)\n"
+    "  --columns LIST      a delimited table (commas, semicolons, or blanks)\n"
     "                      with the fields by number: strike=N,dip=N,rake=N\n"
     "                      and optionally id, time, lat, lon, depth, mag=N\n"
     "  --header            the first line of the table names its columns\n"
