@@ -256,7 +256,27 @@ private:
         if (mechanisms_) {
             OnParts([this](TPart& part) {
                 TNoGrid none;
-                DeriveMechanisms(given_, part.First, part.Last, part.Mechanisms, none);
+                if (axes_) {
+                    DeriveMechanisms(given_, part.First, part.Last, part.Mechanisms, none);
+                    return;
+                }
+                // Without the axes only the auxiliary planes are needed,
+                // through the same passes (most of the cost of the axes is
+                // saved).
+                TDataSet& auxiliary = part.Mechanisms.Auxiliary;
+                const std::int32_t count = part.Last - part.First + 1;
+                auxiliary.DataCount = count;
+                auxiliary.Data.assign(static_cast<std::size_t>(count) + 1, TDat{});
+                for (std::int32_t k = 1; k <= count; ++k) {
+                    const TDat& d = given_.Data[static_cast<std::size_t>(part.First + k - 1)];
+                    const TPlaneAngles a = AuxiliaryPlane(d.Strike, d.Dip, d.Rake);
+                    TDat& x = auxiliary.Data[static_cast<std::size_t>(k)];
+                    x.Strike = a.Strike;
+                    x.Dip = a.Dip;
+                    x.Rake = a.Rake;
+                }
+                ComputeFaultPlanes(auxiliary, none);
+                ComputeSlipLines(auxiliary, none);
             });
         }
         if (!listed_) return;
@@ -324,7 +344,7 @@ private:
         const auto k = static_cast<std::size_t>(i - part.First + 1);
         if (mechanisms_) {
             view.Auxiliary = &part.Mechanisms.Auxiliary.Data[k];
-            view.Mechanism = &part.Mechanisms.Mechanisms[k];
+            if (axes_) view.Mechanism = &part.Mechanisms.Mechanisms[k];
         }
         if (listed_) view.Auxiliary = &second_.Data[static_cast<std::size_t>(i)];
         return view;
