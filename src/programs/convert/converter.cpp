@@ -127,21 +127,21 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
 
         stage = TStage::Reading;
         TDataSet set;
-        LoadInput(options, streams, tuning.Threads, set);
+        LoadInput(options, streams, tuning.Threads, tuning.Routes, set);
 
         stage = TStage::Converting;
         TNoGrid noGrid;
-        RunPasses(set, noGrid, tuning.Threads);
+        RunPasses(set, noGrid, tuning.Threads, tuning.Routes);
 
         stage = TStage::Writing;
         if (options.Format == TOutputFormat::Kfl && options.Plane == TPlaneChoice::Given) {
             WriteOutput(options, streams, [&](TFileHandle& file, TWriteMode mode) {
                 if (mode != TWriteMode::Direct && tuning.Threads >= 2) {
-                    WriteRecordsOnThreads(file, set, tuning.Threads);
+                    WriteRecordsOnThreads(file, set, tuning.Threads, tuning.Routes);
                 } else if (mode != TWriteMode::Direct) {
-                    WriteRecords(file, set, tuning.TemporaryBlock);
+                    WriteRecords(file, set, tuning.TemporaryBlock, tuning.Routes);
                 } else {
-                    WriteRecords(file, set);
+                    WriteRecords(file, set, tuning.Routes);
                 }
             });
         } else {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fast_paths.h"
+
 namespace pelvaro {
 
 inline constexpr int kExitSuccess = 0;
@@ -31,6 +33,8 @@ struct TConverterTuning {
     // is written in place once the conversion is complete). Standard output,
     // pipes and devices get 128-byte blocks.
     std::size_t TemporaryBlock = std::size_t{1} << 20;
+    // The routes of the core's steps; the plain ones give the same bytes.
+    TRoutes Routes{};
 
     // One thread and 128-byte blocks: the run as the desktop makes it.
     static TConverterTuning Plain() { return TConverterTuning{1, 128}; }
