@@ -239,7 +239,7 @@ private:
             d.Rake = e.Rake;
         }
         TNoGrid noGrid;
-        RunPasses(given_, noGrid, tuning_.Threads);
+        RunPasses(given_, noGrid, tuning_.Threads, tuning_.Routes);
         const int count = std::max(1, std::min(tuning_.Threads, static_cast<int>(n / kMinRecordsPerPart)));
         parts_.resize(static_cast<std::size_t>(count));
         for (int p = 0; p < count; ++p) {
@@ -275,8 +275,8 @@ private:
                     x.Dip = a.Dip;
                     x.Rake = a.Rake;
                 }
-                ComputeFaultPlanes(auxiliary, none);
-                ComputeSlipLines(auxiliary, none);
+                ComputeFaultPlanes(auxiliary, none, tuning_.Routes);
+                ComputeSlipLines(auxiliary, none, tuning_.Routes);
             });
         }
         if (!listed_) return;
@@ -304,7 +304,7 @@ private:
                         Angles(second_.Data[static_cast<std::size_t>(i)]) + " is not the auxiliary plane " + Angles(a) +
                         " of the first (" + Degrees(off) + " degrees apart); the listed plane is used");
         }
-        RunPasses(second_, noGrid, tuning_.Threads);
+        RunPasses(second_, noGrid, tuning_.Threads, tuning_.Routes);
     }
 
     // The part that holds record i of the run, and its mechanism.
@@ -352,13 +352,20 @@ private:
 
     // The checks of every record on this thread, then the texts of the parts
     // on their threads, in record order into text.
-    void Form(const formats::TCatalogueRun& run, const TRecordWriter& writer, std::int32_t before, bool wanted,
+    void Form(const formats::TCatalogueRun& run, TRecordWriter& writer, std::int32_t before, bool wanted,
               TTextBuffer& text) {
         formats::TCarriedTexts carried;
         for (const TPart& part : parts_) {
             for (std::int32_t i = part.First; i <= part.Last; ++i) writer.Check(View(run, part, before, i, carried));
         }
         if (!wanted) return;
+        if (!writer.FormsConcurrently()) {
+            // A writer with state from record to record: in order, here.
+            for (const TPart& part : parts_) {
+                for (std::int32_t i = part.First; i <= part.Last; ++i) writer.Record(View(run, part, before, i, carried), text);
+            }
+            return;
+        }
         OnParts([&](TPart& part) {
             part.Text.Clear();
             formats::TCarriedTexts texts;

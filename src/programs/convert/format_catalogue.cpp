@@ -36,7 +36,7 @@ public:
           carriesFields_(carriesFields),
           writer_(formats::MakeFormatWriter(FormatOf(format), FormatPlanes(planes), std::move(source))) {}
 
-    void Begin(std::int32_t, TTextBuffer& out) const override {
+    void Begin(std::int32_t, TTextBuffer& out) override {
         // Records without carried fields all get the same defaults: told
         // once, for the first.
         if (!carriesFields_) writer_->Check(formats::TRecordPlanes{nullptr, nullptr, nullptr, 1});
@@ -45,7 +45,7 @@ public:
         if (!text.empty()) out.Append(text);
     }
     void Check(const TRecordView& record) const override { writer_->Check(Planes(record)); }
-    void Record(const TRecordView& record, TTextBuffer& out) const override {
+    void Record(const TRecordView& record, TTextBuffer& out) override {
         thread_local std::string text;
         text.clear();
         writer_->Write(Planes(record), text);
