@@ -746,4 +746,13 @@ void ReadRecordsFromFile(const TFileHandle& file, std::size_t size, std::int32_t
     ReadInRuns(source, file.Path(), count, data, runs, routes);
 }
 
+TNumberRead ReadSingleNumber(std::string_view text, float& value) {
+    const TNumber number = ParseNumber(text.data(), text.size(), true);
+    if (std::isinf(number.Value)) ClearFloatingPointErrors();
+    if (!number.Valid) return TNumberRead::Invalid;
+    if (IsTooLargeForSingle(number.Value)) return TNumberRead::TooLarge;
+    value = RoundToSingle(number.Value);
+    return TNumberRead::Valid;
+}
+
 }  // namespace pelvaro

@@ -63,4 +63,9 @@ std::int32_t CountRecordsInFile(const TFileHandle& file, std::size_t size, int t
 void ReadRecordsFromFile(const TFileHandle& file, std::size_t size, std::int32_t count, std::vector<TDat>& data,
                          const TRecordRuns& runs, TRoutes routes = {});
 
+// One number text by the reader's number syntax, whatever its length, into
+// the single value that the reader stores for it.
+enum class TNumberRead { Valid, Invalid, TooLarge };
+TNumberRead ReadSingleNumber(std::string_view text, float& value);
+
 }  // namespace pelvaro

@@ -348,7 +348,7 @@ TEST(ConverterFormats, UsageErrors) {
         std::string message;
     } cases[] = {
         {{"a.txt", "--plane", "sideways"}, "unknown plane 'sideways' (given, auxiliary or both)"},
-        {{"a.txt", "--format", "xml"}, "unknown format 'xml' (kfl, table, csv or jsonl)"},
+        {{"a.txt", "--format", "xml"}, "unknown format 'xml' (kfl, table, csv, jsonl, stressinverse, satsi, slick, meca-a or meca-c)"},
         {{"a.txt", "--format"}, "option '--format' needs a value"},
         {{"a.txt", "--plane"}, "option '--plane' needs a value"},
         {{"a.txt", "--table", "--format", "csv"}, "more than one output format given ('csv')"},

@@ -20,6 +20,7 @@
 #include "output_text.h"
 #include "files/input_reader.h"
 #include "files/output_writer.h"
+#include "catalogue_pipeline.h"
 #include "pipeline.h"
 #include "record_stream.h"
 #include "record_writer.h"
@@ -117,6 +118,15 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
         TMessageHandlerScope messages(
             [&errors](std::string_view text) { errors << kProgram << ": warning: " << text << '\n' << std::flush; });
 
+        if (options.InputKind != TInputKind::Nied) {
+            ConvertCatalogue(options, streams, tuning, [&stage](TCatalogueStage now) {
+                stage = now == TCatalogueStage::Reading      ? TStage::Reading
+                        : now == TCatalogueStage::Converting ? TStage::Converting
+                                                             : TStage::Writing;
+            });
+            return kExitSuccess;
+        }
+
         stage = TStage::Reading;
         TDataSet set;
         LoadInput(options, streams, tuning.Threads, tuning.Routes, set);
@@ -137,7 +147,9 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
                 }
             });
         } else {
-            const std::unique_ptr<TRecordWriter> writer = MakeRecordWriter(options.Format, options.Plane);
+            formats::TWriterSource source;
+            source.Name = inputName;
+            const std::unique_ptr<TRecordWriter> writer = MakeRecordWriter(options.Format, options.Plane, source, false);
             WriteOutput(options, streams, [&](TFileHandle& file, TWriteMode mode) {
                 StreamRecords(file, set, *writer, tuning.Threads, mode != TWriteMode::Temporary,
                               mode != TWriteMode::Direct);

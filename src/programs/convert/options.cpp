@@ -1,6 +1,8 @@
 // The converter's command line.
 #include "options.h"
 
+#include "formats/format_writers.h"
+
 namespace pelvaro::convert {
 
 const char* const kUsage =
@@ -25,8 +27,23 @@ const char* const kUsage =
     "                      csv: a header row, then one row per plane with the\n"
     "                      input angles, the KFL values, the P, T and B axes\n"
     "                      (trend and plunge) and the stress regime;\n"
-    "                      jsonl: the same as one JSON object per line\n"
+    "                      jsonl: the same as one JSON object per line;\n"
+    "                      stressinverse: strike dip rake (STRESSINVERSE);\n"
+    "                      satsi: X Y dipdir dip rake, X and Y from lon and\n"
+    "                      lat rounded (SATSI); slick: dipdir dip rake after\n"
+    "                      a comment line (slick); meca-a, meca-c: the GMT\n"
+    "                      meca -Sa and -Sc tables, with the carried fields\n"
     "  --table             the same as --format table\n"
+    "  --input LAYOUT      nied (the default): strike, dip and rake as the\n"
+    "                      first three numbers of each record; meca-a, meca-c:\n"
+    "                      GMT meca -Sa or -Sc tables (for meca-c, --plane\n"
+    "                      auxiliary and both take the listed second plane)\n"
+    "  --columns LIST      a delimited table (commas, semicolons, or blanks)\n"
+    "                      with the fields by number: strike=N,dip=N,rake=N\n"
+    "                      and optionally id, time, lat, lon, depth, mag=N\n"
+    "  --header            the first line of the table names its columns\n"
+    "                      (Strike, Dip, Rake, Lat, Lon, Depth, Mw, ID, Time,\n"
+    "                      ...); --columns wins for the fields it gives\n"
     "  -h, --help          show this help and exit\n"
     "  --version           show the version and exit\n"
     "\n"
@@ -50,7 +67,9 @@ const char* const kUsage =
     "Example:\n"
     "  pelvaro-convert faults.txt -o faults.kfl\n"
     "  pelvaro-convert faults.txt --table\n"
-    "  pelvaro-convert faults.txt --plane both --format csv -o mechanisms.csv\n";
+    "  pelvaro-convert faults.txt --plane both --format csv -o mechanisms.csv\n"
+    "  pelvaro-convert catalogue.csv --header --format satsi -o catalogue.sat\n"
+    "  pelvaro-convert cmt.txt --input meca-c --plane both --format stressinverse\n";
 
 namespace {
 
@@ -74,6 +93,17 @@ bool OptionValue(const std::vector<std::string>& arguments, std::size_t& i, cons
     return false;
 }
 
+TOutputFormat CatalogueFormat(formats::TOutputFormat format) {
+    switch (format) {
+    case formats::TOutputFormat::StressInverse: return TOutputFormat::StressInverse;
+    case formats::TOutputFormat::Satsi: return TOutputFormat::Satsi;
+    case formats::TOutputFormat::Slick: return TOutputFormat::Slick;
+    case formats::TOutputFormat::MecaA: return TOutputFormat::MecaA;
+    case formats::TOutputFormat::MecaC: return TOutputFormat::MecaC;
+    }
+    return TOutputFormat::StressInverse;
+}
+
 std::string SetFormat(TOptions& options, TOutputFormat format, bool& formatGiven, const std::string& text) {
     if (formatGiven && options.Format != format) return "more than one output format given ('" + text + "')";
     options.Format = format;
@@ -88,6 +118,9 @@ std::string ParseArguments(const std::vector<std::string>& arguments, TOptions& 
     bool onlyOperands = false;
     bool formatGiven = false;
     bool planeGiven = false;
+    bool inputGiven = false;
+    bool columnsGiven = false;
+    TInputKind input = TInputKind::Nied;
     std::string value, error;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
@@ -134,12 +167,37 @@ std::string ParseArguments(const std::vector<std::string>& arguments, TOptions& 
                 format = TOutputFormat::Csv;
             } else if (value == "jsonl") {
                 format = TOutputFormat::Jsonl;
+            } else if (formats::TOutputFormat f; formats::OutputFormatOfName(value, f)) {
+                format = CatalogueFormat(f);
             } else {
-                return "unknown format '" + value + "' (kfl, table, csv or jsonl)";
+                return "unknown format '" + value +
+                       "' (kfl, table, csv, jsonl, stressinverse, satsi, slick, meca-a or meca-c)";
             }
             if (std::string e = SetFormat(options, format, formatGiven, value); !e.empty()) return e;
         } else if (a == "--table") {
             if (std::string e = SetFormat(options, TOutputFormat::Table, formatGiven, a); !e.empty()) return e;
+        } else if (OptionValue(arguments, i, "--input", value, error)) {
+            if (!error.empty()) return error;
+            TInputKind kind;
+            if (value == "nied") {
+                kind = TInputKind::Nied;
+            } else if (value == "meca-a") {
+                kind = TInputKind::MecaA;
+            } else if (value == "meca-c") {
+                kind = TInputKind::MecaC;
+            } else {
+                return "unknown input '" + value + "' (nied, meca-a or meca-c)";
+            }
+            if (inputGiven && input != kind) return "more than one input layout given ('" + value + "')";
+            input = kind;
+            inputGiven = true;
+        } else if (OptionValue(arguments, i, "--columns", value, error)) {
+            if (!error.empty()) return error;
+            if (columnsGiven) return "option '--columns' given twice";
+            if (std::string e = formats::ParseColumnsOption(value, options.Columns); !e.empty()) return "--columns: " + e;
+            columnsGiven = true;
+        } else if (a == "--header") {
+            options.Header = true;
         } else if (a == "-h" || a == "--help") {
             options.Help = true;
         } else if (a == "--version") {
@@ -149,6 +207,12 @@ std::string ParseArguments(const std::vector<std::string>& arguments, TOptions& 
         }
     }
     if (!options.HaveInput && !options.Help && !options.Version) return "no input file given";
+    if (columnsGiven || options.Header) {
+        if (inputGiven && input != TInputKind::Nied) return "--columns and --header read delimited tables, not meca files";
+        options.InputKind = TInputKind::Columns;
+    } else {
+        options.InputKind = input;
+    }
     return {};
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/catalogue_fields.h"
+
 namespace pelvaro::convert {
 
 inline constexpr const char* kProgram = "pelvaro-convert";
@@ -16,7 +18,10 @@ extern const char* const kUsage;
 // one, or both (given first).
 enum class TPlaneChoice { Given, Auxiliary, Both };
 // What the output is made of.
-enum class TOutputFormat { Kfl, Table, Csv, Jsonl };
+enum class TOutputFormat { Kfl, Table, Csv, Jsonl, StressInverse, Satsi, Slick, MecaA, MecaC };
+// What the input is: the NIED reader's file, a delimited table (columns by
+// number or by a header row), or a meca -Sa or -Sc table.
+enum class TInputKind { Nied, Columns, MecaA, MecaC };
 
 struct TOptions {
     std::string Input;
@@ -25,6 +30,9 @@ struct TOptions {
     bool HaveOutput = false;
     TPlaneChoice Plane = TPlaneChoice::Given;
     TOutputFormat Format = TOutputFormat::Kfl;
+    TInputKind InputKind = TInputKind::Nied;
+    formats::TColumnLayout Columns;  // --columns
+    bool Header = false;              // --header
     bool Help = false;
     bool Version = false;
 };

@@ -19,8 +19,26 @@ std::unique_ptr<TRecordWriter> MakeRecordWriter(TOutputFormat format, TPlaneChoi
     case TOutputFormat::Table: return MakeTableWriter(planes);
     case TOutputFormat::Csv: return MakeCsvWriter(planes);
     case TOutputFormat::Jsonl: return MakeJsonLinesWriter(planes);
+    default: return MakeCatalogueFormatWriter(format, planes, formats::TWriterSource{}, false);
     }
     return MakeKflWriter(planes);
+}
+
+bool IsCatalogueFormat(TOutputFormat format) {
+    switch (format) {
+    case TOutputFormat::StressInverse:
+    case TOutputFormat::Satsi:
+    case TOutputFormat::Slick:
+    case TOutputFormat::MecaA:
+    case TOutputFormat::MecaC: return true;
+    default: return false;
+    }
+}
+
+std::unique_ptr<TRecordWriter> MakeRecordWriter(TOutputFormat format, TPlaneChoice planes,
+                                                const formats::TWriterSource& source, bool carriesFields) {
+    if (IsCatalogueFormat(format)) return MakeCatalogueFormatWriter(format, planes, source, carriesFields);
+    return MakeRecordWriter(format, planes);
 }
 
 }  // namespace pelvaro::convert

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "faultdata/fault_data.h"
+#include "formats/format_writers.h"
 #include "mechanism/mechanism.h"
 #include "options.h"
 
@@ -53,6 +54,10 @@ struct TRecordView {
     const TDat* Given = nullptr;
     const TDat* Auxiliary = nullptr;        // after the passes when the writer needs it
     const TMechanism* Mechanism = nullptr;  // likewise
+    // A catalogue's carried texts and the line the record began on (null
+    // and 0 for the NIED input).
+    const formats::TCarriedTexts* Carried = nullptr;
+    long long Line = 0;
 };
 
 class TRecordWriter {
@@ -76,6 +81,10 @@ public:
         (void)records;
         (void)out;
     }
+    // Checks a record's carried fields before any text of it is formed (a
+    // catalogue format's numbers and warnings), on one thread in record
+    // order; may fail.
+    virtual void Check(const TRecordView& record) const { (void)record; }
     // The text of one record: its lines for the chosen planes, given first.
     // Called on several threads at once, each with its own buffer, unless
     // FormsConcurrently() is false.
@@ -106,5 +115,15 @@ std::unique_ptr<TRecordWriter> MakeCsvWriter(TPlaneChoice planes);
 std::unique_ptr<TRecordWriter> MakeJsonLinesWriter(TPlaneChoice planes);
 
 std::unique_ptr<TRecordWriter> MakeRecordWriter(TOutputFormat format, TPlaneChoice planes);
+
+// The inversion and plotting programs' formats (format_catalogue.cpp); source
+// names the input and its columns for messages. Without carried fields (the
+// NIED input) the defaults it puts in are told once by Begin.
+std::unique_ptr<TRecordWriter> MakeCatalogueFormatWriter(TOutputFormat format, TPlaneChoice planes,
+                                                         formats::TWriterSource source, bool carriesFields);
+bool IsCatalogueFormat(TOutputFormat format);
+// Any format, with the source that the catalogue formats use.
+std::unique_ptr<TRecordWriter> MakeRecordWriter(TOutputFormat format, TPlaneChoice planes,
+                                                const formats::TWriterSource& source, bool carriesFields);
 
 }  // namespace pelvaro::convert

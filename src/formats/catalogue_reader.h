@@ -1,0 +1,128 @@
+// The catalogue reader: focal mechanisms from delimited tables (columns by
+// number or by a header row) and from the meca plotting programs' -Sa and -Sc
+// tables, read in runs of records with the carried fields as their texts.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/catalogue_fields.h"
+
+namespace pelvaro {
+class TFileHandle;
+}
+
+namespace pelvaro::formats {
+
+enum class TCatalogueKind { Columns, MecaA, MecaC };
+
+struct TCatalogueOptions {
+    TCatalogueKind Kind = TCatalogueKind::Columns;
+    TColumnLayout Columns;  // --columns: fields given by number; these win over a header's names
+    bool Header = false;    // --header: the first data line names the columns
+};
+
+// Where the bytes come from, block by block; a failed read sets errorCode.
+class TByteBlocks {
+public:
+    virtual ~TByteBlocks() = default;
+    virtual std::string_view NextBlock(int& errorCode) = 0;
+};
+
+class TFileBlocks final : public TByteBlocks {
+public:
+    explicit TFileBlocks(TFileHandle& file);
+    std::string_view NextBlock(int& errorCode) override;
+
+private:
+    TFileHandle& file_;
+    std::unique_ptr<char[]> buffer_;
+};
+
+class TTextBlocks final : public TByteBlocks {
+public:
+    explicit TTextBlocks(std::string_view text) : text_(text) {}
+    std::string_view NextBlock(int& errorCode) override;
+
+private:
+    std::string_view text_;
+};
+
+inline constexpr std::uint32_t kAbsent = 0xFFFFFFFFu;
+
+// One record of a run: the angles as the reader stores them (the second
+// plane only from meca-c), the line it began on, and where its carried texts
+// lie in the run's text store.
+struct TCatalogueEntry {
+    float Strike = 0, Dip = 0, Rake = 0;
+    float Strike2 = 0, Dip2 = 0, Rake2 = 0;
+    bool HasSecond = false;
+    long long Line = 0;
+    std::array<std::uint32_t, kCarriedKinds> Start{};
+    std::array<std::uint32_t, kCarriedKinds> Length{};
+};
+
+// A run of consecutive records; the carried texts of all its records in one
+// string, so a run costs two allocations however many fields it carries.
+struct TCatalogueRun {
+    std::vector<TCatalogueEntry> Entries;
+    std::string Texts;
+
+    bool Has(const TCatalogueEntry& e, int kind) const { return e.Length[Slot(kind)] != kAbsent; }
+    std::string_view Carried(const TCatalogueEntry& e, int kind) const {
+        if (!Has(e, kind)) return {};
+        return std::string_view(Texts).substr(e.Start[Slot(kind)], e.Length[Slot(kind)]);
+    }
+    static std::size_t Slot(int kind) { return static_cast<std::size_t>(kind - kFirstCarried); }
+};
+
+class TCatalogueReader {
+public:
+    TCatalogueReader(TByteBlocks& source, std::string sourceName, TCatalogueOptions options);
+
+    // Replaces run with the next records, at most maxRecords of them; false
+    // once no record is left. Fails with ECatalogueError (naming the file,
+    // line, column and text) or with EInOutError for a failed read.
+    bool ReadRun(TCatalogueRun& run, std::size_t maxRecords);
+
+    // The columns as found (after the header row, once a run has been read)
+    // and their names for messages.
+    const TColumnLayout& Layout() const { return layout_; }
+    const std::string& SourceName() const { return sourceName_; }
+    long long RecordsRead() const { return records_; }
+
+private:
+    bool NextRecord(std::string_view& record, long long& line);
+    bool Refill();
+    bool DetectFromFirstLine();
+    std::size_t RecordEnd(std::size_t from, bool& complete, bool anySeparator = false) const;
+    void Prepare(std::string_view firstLine, long long line);
+    void ParseRecord(std::string_view record, long long line, TCatalogueRun& run);
+    float Angle(int kind, long long line) const;
+    void Carry(TCatalogueRun& run, TCatalogueEntry& e, int kind, std::string_view text) const;
+    [[noreturn]] void Fail(long long line, const std::string& detail) const;
+
+    TByteBlocks& source_;
+    std::string sourceName_;
+    TCatalogueOptions options_;
+    TColumnLayout layout_;
+    TSeparator separator_ = TSeparator::Blanks;
+    bool prepared_ = false;
+    long long firstDataLine_ = 0;
+
+    std::string buffer_;
+    std::size_t position_ = 0;
+    bool ended_ = false;
+    bool started_ = false;
+    long long line_ = 1;  // line at position_
+    long long records_ = 0;
+
+    std::vector<TField> fields_;
+    std::string scratch_;
+};
+
+}  // namespace pelvaro::formats

@@ -1,0 +1,276 @@
+// Writers of the inversion and plotting programs' files. The layout and the
+// conventions of each are those of its program's own reader (named beside
+// each writer); every number is the stored single as its shortest text, so
+// the files that an input route reads back give the same values.
+#include "formats/format_writers.h"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+#include "files/input_reader.h"
+#include "platform/messages.h"
+
+namespace pelvaro::formats {
+
+namespace {
+
+bool ReadsBackTo(std::string_view text, float value) {
+    float back = 0;
+    return ReadSingleNumber(text, back) == TNumberRead::Valid &&
+           std::bit_cast<std::uint32_t>(back) == std::bit_cast<std::uint32_t>(value);
+}
+
+// A title is the rest of a line: its line ends and control bytes become blanks.
+void AppendTitle(std::string& out, std::string_view title) {
+    for (char c : title) out += static_cast<unsigned char>(c) < ' ' ? ' ' : c;
+}
+
+class TWriterBase : public TFormatWriter {
+public:
+    TWriterBase(TOutputFormat format, TPlaneChoice planes, TWriterSource source)
+        : format_(format), planes_(planes), source_(std::move(source)) {}
+
+    void Check(const TRecordPlanes&) override {}
+
+protected:
+    // The planes of a record in the order written: the given plane first.
+    template <class F>
+    void ForEachPlane(const TRecordPlanes& r, F write) const {
+        if (planes_ != TPlaneChoice::Auxiliary) write(*r.Given);
+        if (planes_ != TPlaneChoice::Given) write(Auxiliary(r));
+    }
+    static const TDat& Auxiliary(const TRecordPlanes& r) {
+        if (r.Auxiliary == nullptr) throw std::logic_error("format writer: the auxiliary plane is needed");
+        return *r.Auxiliary;
+    }
+    static std::string_view Carried(const TRecordPlanes& r, int kind) {
+        return r.Carried == nullptr ? std::string_view{} : r.Carried->Get(kind);
+    }
+    std::string ColumnName(int kind) const {
+        const std::string& name = source_.Columns[static_cast<std::size_t>(kind)];
+        return name.empty() ? ColumnKindName(kind) : name;
+    }
+    // A carried field that the target reads as a number; its value.
+    float CarriedNumber(const TRecordPlanes& r, int kind, std::string_view text) const {
+        float value = 0;
+        const TNumberRead read = ReadSingleNumber(text, value);
+        if (read == TNumberRead::Invalid) {
+            throw ECatalogueError(source_.Name, r.Line,
+                                  "column " + ColumnName(kind) + ": '" + std::string(text) + "' is not a number, which " +
+                                      OutputFormatName(format_) + " needs");
+        }
+        return read == TNumberRead::Valid ? value : (text.front() == '-' ? -HUGE_VALF : HUGE_VALF);
+    }
+    void WarnOnce(bool& warned, const TRecordPlanes& r, const std::string& text) const {
+        if (warned) return;
+        warned = true;
+        ShowMessage(std::string(OutputFormatName(format_)) + ": " + text + " (first on line " + std::to_string(r.Line) +
+                    " of " + source_.Name + ")");
+    }
+
+    TOutputFormat format_;
+    TPlaneChoice planes_;
+    TWriterSource source_;
+};
+
+void AppendAngles(std::string& out, float a, float b, float c) {
+    AppendSingle(out, a);
+    out += ' ';
+    AppendSingle(out, b);
+    out += ' ';
+    AppendSingle(out, c);
+}
+
+// STRESSINVERSE, read_mechanisms.m: textread(file, '%f%f%f',
+// 'commentstyle', 'matlab'), strike dip rake per line, % comment lines. It
+// moves dips below 1e-5 by 0.01 and rakes within 1e-4 of +-90 by 0.01 itself.
+class TStressInverseWriter final : public TWriterBase {
+public:
+    using TWriterBase::TWriterBase;
+    void Begin(std::string& out) const override { out += "% strike dip rake\n"; }
+    void Write(const TRecordPlanes& r, std::string& out) const override {
+        ForEachPlane(r, [&out](const TDat& d) {
+            AppendAngles(out, d.Strike, d.Dip, d.Rake);
+            out += '\n';
+        });
+    }
+};
+
+// slick (zmap7 external/HOWTO_invert.md, slick.c): a first comment line,
+// then dip direction (east of north), dip and rake, the rake measured from
+// the strike that lies 90 degrees anticlockwise of the dip direction: 0
+// left-lateral, 90 thrust, 180 right-lateral, 270 (-90) normal, which is the
+// rake of the convention of Aki and Richards. The dip direction is the one
+// the KFL line holds.
+class TSlickWriter final : public TWriterBase {
+public:
+    using TWriterBase::TWriterBase;
+    void Begin(std::string& out) const override { out += "Pelvaro: dip direction, dip and rake of each fault\n"; }
+    void Write(const TRecordPlanes& r, std::string& out) const override {
+        ForEachPlane(r, [&out](const TDat& d) {
+            AppendAngles(out, d.Faz, d.Fpl, d.Rake);
+            out += '\n';
+        });
+    }
+};
+
+// SATSI, satsi_2D.c as in MSATSI: the first line is skipped, then fscanf
+// "%d %d %lf %lf %lf": whole-number grid cells X and Y, then dip direction,
+// dip and rake as slick reads them. X and Y come from lon and lat rounded
+// half away from zero (0 0 without them); MSATSI's msatsi.m rounds its whole
+// table with round() before it writes this file.
+class TSatsiWriter final : public TWriterBase {
+public:
+    using TWriterBase::TWriterBase;
+    void Begin(std::string& out) const override {
+        out += "Pelvaro: X Y dip direction, dip and rake of each fault\n";
+    }
+    void Check(const TRecordPlanes& r) override {
+        for (int kind : {kLon, kLat}) {
+            const std::string_view text = Carried(r, kind);
+            if (text.empty()) {
+                WarnOnce(warnedMissing_, r, "records without lon and lat go into grid cell 0 0");
+                continue;
+            }
+            const float value = CarriedNumber(r, kind, text);
+            const double cell = std::round(static_cast<double>(value));
+            if (!(std::fabs(cell) < 1e9)) {
+                throw ECatalogueError(source_.Name, r.Line,
+                                      "column " + ColumnName(kind) + ": '" + std::string(text) +
+                                          "' is too large for a grid cell");
+            }
+            if (cell != value) WarnOnce(warnedRounded_, r, "grid cells X and Y are whole numbers: lon and lat rounded");
+        }
+    }
+    void Write(const TRecordPlanes& r, std::string& out) const override {
+        char cells[48];
+        std::size_t n = 0;
+        for (int kind : {kLon, kLat}) {
+            const std::string_view text = Carried(r, kind);
+            float value = 0;
+            if (!text.empty()) ReadSingleNumber(text, value);
+            const auto cell = static_cast<long long>(std::round(static_cast<double>(value)));
+            n = static_cast<std::size_t>(std::to_chars(cells + n, cells + sizeof cells, cell).ptr - cells);
+            cells[n++] = ' ';
+        }
+        ForEachPlane(r, [&](const TDat& d) {
+            out.append(cells, n);
+            AppendAngles(out, d.Faz, d.Fpl, d.Rake);
+            out += '\n';
+        });
+    }
+
+private:
+    bool warnedMissing_ = false;
+    bool warnedRounded_ = false;
+};
+
+// GMT meca (doc/rst/source/supplements/seis/explain_meca_-S.rst_; psmeca.c
+// reads the columns with atof): -Sa lon lat depth strike dip rake mag
+// [newlon newlat] [title]; -Sc lon lat depth strike1 dip1 rake1 strike2 dip2
+// rake2 mantissa exponent [newlon newlat] [title]. An exponent of 0 makes
+// psmeca take the mantissa as the magnitude (utilmeca.c meca_computed_mw), so
+// the magnitude's text goes there unchanged. Before a title the plot position
+// is written as 0 0 (plot at lon, lat), so that a title of digits is never
+// read as a position.
+class TMecaWriter final : public TWriterBase {
+public:
+    using TWriterBase::TWriterBase;
+    void Begin(std::string&) const override {}
+    void Check(const TRecordPlanes& r) override {
+        std::string missing;
+        for (int kind : {kLon, kLat, kDepth, kMag}) {
+            const std::string_view text = Carried(r, kind);
+            if (!text.empty()) {
+                CarriedNumber(r, kind, text);
+                continue;
+            }
+            if (!missing.empty()) missing += ", ";
+            missing += ColumnKindName(kind);
+        }
+        if (!missing.empty()) WarnOnce(warnedMissing_, r, "records without " + missing + " get 0 and a magnitude of 5");
+    }
+    void Write(const TRecordPlanes& r, std::string& out) const override {
+        auto line = [&](const TDat& first, const TDat* second) {
+            for (int kind : {kLon, kLat, kDepth}) {
+                const std::string_view text = Carried(r, kind);
+                out.append(text.empty() ? std::string_view("0") : text);
+                out += ' ';
+            }
+            AppendAngles(out, first.Strike, first.Dip, first.Rake);
+            if (second != nullptr) {
+                out += ' ';
+                AppendAngles(out, second->Strike, second->Dip, second->Rake);
+            }
+            out += ' ';
+            const std::string_view mag = Carried(r, kMag);
+            out.append(mag.empty() ? std::string_view("5") : mag);
+            if (second != nullptr) out += " 0";
+            const std::string_view title = Carried(r, kId);
+            if (!title.empty()) {
+                out += " 0 0 ";
+                AppendTitle(out, title);
+            }
+            out += '\n';
+        };
+        if (format_ == TOutputFormat::MecaA) {
+            ForEachPlane(r, [&](const TDat& d) { line(d, nullptr); });
+        } else if (planes_ == TPlaneChoice::Auxiliary) {
+            line(Auxiliary(r), r.Given);
+        } else {
+            line(*r.Given, &Auxiliary(r));
+        }
+    }
+
+private:
+    bool warnedMissing_ = false;
+};
+
+constexpr const char* kFormatNames[] = {"stressinverse", "satsi", "slick", "meca-a", "meca-c"};
+
+}  // namespace
+
+const char* OutputFormatName(TOutputFormat format) { return kFormatNames[static_cast<int>(format)]; }
+
+bool OutputFormatOfName(std::string_view name, TOutputFormat& format) {
+    for (int f = 0; f < 5; ++f) {
+        if (name == kFormatNames[f]) {
+            format = static_cast<TOutputFormat>(f);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::size_t FormatSingle(float value, char* out) {
+    char* const end = out + kMaxSingleText;
+    std::size_t n = static_cast<std::size_t>(std::to_chars(out, end, value).ptr - out);
+    if (ReadsBackTo(std::string_view(out, n), value)) return n;
+    // The extended steps of the reader round a shortest text of a tiny or
+    // huge value to a neighbour: give it more digits.
+    for (int precision = 9; precision < 40; ++precision) {
+        n = static_cast<std::size_t>(std::to_chars(out, end, value, std::chars_format::scientific, precision).ptr - out);
+        if (ReadsBackTo(std::string_view(out, n), value)) return n;
+    }
+    return n;
+}
+
+void AppendSingle(std::string& out, float value) {
+    char text[kMaxSingleText];
+    out.append(text, FormatSingle(value, text));
+}
+
+std::unique_ptr<TFormatWriter> MakeFormatWriter(TOutputFormat format, TPlaneChoice planes, TWriterSource source) {
+    switch (format) {
+    case TOutputFormat::StressInverse: return std::make_unique<TStressInverseWriter>(format, planes, std::move(source));
+    case TOutputFormat::Satsi: return std::make_unique<TSatsiWriter>(format, planes, std::move(source));
+    case TOutputFormat::Slick: return std::make_unique<TSlickWriter>(format, planes, std::move(source));
+    case TOutputFormat::MecaA:
+    case TOutputFormat::MecaC: return std::make_unique<TMecaWriter>(format, planes, std::move(source));
+    }
+    return nullptr;
+}
+
+}  // namespace pelvaro::formats

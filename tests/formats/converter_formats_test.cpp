@@ -1,0 +1,258 @@
+// pelvaro-convert with catalogue inputs and the inversion programs' formats,
+// run in process: round trips of every format that an input route reads
+// back, header catalogues against their bare columns, meca-c's listed second
+// plane, errors and usage.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "converter.h"
+
+namespace pelvaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ConverterFormatsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/pelvaro-formats-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Write(const std::string& name, const std::string& text) const {
+        std::ofstream(Path(name), std::ios::binary) << text;
+        return Path(name);
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Runs the converter; returns the exit status, with the messages in err.
+    int Run(std::vector<std::string> arguments, std::string& err, int threads = 2, int input = 0) const {
+        std::ostringstream errors;
+        const std::string out = Path("stdout");
+        const int descriptor = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        TConverterStreams streams;
+        streams.Input = input;
+        streams.Output = descriptor;
+        streams.Errors = &errors;
+        TConverterTuning tuning;
+        tuning.Threads = threads;
+        const int status = RunConverter(arguments, streams, tuning);
+        ::close(descriptor);
+        err = errors.str();
+        return status;
+    }
+    // The output of a run that must succeed.
+    std::string Convert(std::vector<std::string> arguments) const {
+        std::string err;
+        arguments.push_back("-o");
+        arguments.push_back(Path("out"));
+        EXPECT_EQ(Run(arguments, err), 0) << err;
+        return Read(Path("out"));
+    }
+
+    fs::path dir_;
+};
+
+// Angles of several kinds: one decimal, many digits, whole numbers, rakes of
+// 0, +-90 and 180, vertical and horizontal planes, strikes beyond 360.
+std::vector<std::array<std::string, 3>> Angles(int count, bool oneDecimal) {
+    std::mt19937 random(17);
+    std::uniform_int_distribution<int> tenths(-3600, 7200), kind(0, 9);
+    std::vector<std::array<std::string, 3>> angles;
+    const char* special[][3] = {{"0", "90", "0"}, {"0", "90", "180"}, {"30", "0", "90"}, {"360", "45", "-90"},
+                                {"164", "90", "-32"}, {"0", "30", "45"}, {"10", "90", "90"}};
+    for (const auto& s : special) angles.push_back({s[0], s[1], s[2]});
+    for (int i = 0; i < count; ++i) {
+        std::array<std::string, 3> a;
+        for (int k = 0; k < 3; ++k) {
+            char text[64];
+            const int t = tenths(random);
+            if (oneDecimal || kind(random) < 6) {
+                std::snprintf(text, sizeof text, "%.1f", (k == 1 ? std::abs(t) % 901 : t) / 10.0);
+            } else {
+                std::snprintf(text, sizeof text, "%.7g", (k == 1 ? std::abs(t) % 901 : t) / 7.3);
+            }
+            a[static_cast<std::size_t>(k)] = text;
+        }
+        angles.push_back(a);
+    }
+    return angles;
+}
+
+std::string Bare(const std::vector<std::array<std::string, 3>>& angles) {
+    std::string text;
+    for (const auto& a : angles) text += a[0] + " " + a[1] + " " + a[2] + "\n";
+    return text;
+}
+
+TEST_F(ConverterFormatsTest, HeaderCatalogueConvertsAsItsBareColumns) {
+    const auto angles = Angles(3000, false);
+    std::string csv = "ID,Event(yyyymmddhhmm),Lat,Lon,Depth(km),Strike,Dip,Rake,Mw,VR(%)\n";
+    std::string table = "# id lat strike dip rake\n";
+    for (std::size_t i = 0; i < angles.size(); ++i) {
+        const auto& a = angles[i];
+        csv += "\"ev," + std::to_string(i) + "\",201103110546,38.1,142.9,24," + a[0] + "," + a[1] + "," + a[2] + ",7.1,80\n";
+        table += "ev" + std::to_string(i) + "\t38.1  " + a[0] + " " + a[1] + "\t" + a[2] + "\n";
+    }
+    const std::string bare = Write("bare.txt", Bare(angles));
+    for (const char* plane : {"given", "both"}) {
+        const std::string expected = Convert({bare, "--plane", plane});
+        EXPECT_EQ(Convert({Write("cat.csv", csv), "--header", "--plane", plane}), expected);
+        EXPECT_EQ(Convert({Write("cat.txt", table), "--columns", "strike=3,dip=4,rake=5,id=1", "--plane", plane}),
+                  expected);
+    }
+}
+
+TEST_F(ConverterFormatsTest, WrittenFilesReadBackToTheSameKfl) {
+    const std::string bare = Write("bare.txt", Bare(Angles(3000, false)));
+    const std::string kfl = Convert({bare});
+    struct Route {
+        const char* format;
+        std::vector<std::string> readBack;
+    };
+    const Route routes[] = {
+        {"stressinverse", {"--columns", "strike=1,dip=2,rake=3"}},
+        {"meca-a", {"--input", "meca-a"}},
+        {"meca-c", {"--input", "meca-c"}},
+        {"csv", {"--header"}},
+    };
+    for (const Route& route : routes) {
+        const std::string file = Write(std::string("written.") + route.format, Convert({bare, "--format", route.format}));
+        std::vector<std::string> arguments{file};
+        arguments.insert(arguments.end(), route.readBack.begin(), route.readBack.end());
+        EXPECT_EQ(Convert(arguments), kfl) << route.format;
+    }
+    // Both planes as two lines per record read back to both KFL lines.
+    const std::string bothKfl = Convert({bare, "--plane", "both"});
+    for (const Route& route : {routes[0], routes[1], routes[3]}) {
+        const std::string file =
+            Write(std::string("both.") + route.format, Convert({bare, "--plane", "both", "--format", route.format}));
+        std::vector<std::string> arguments{file};
+        arguments.insert(arguments.end(), route.readBack.begin(), route.readBack.end());
+        EXPECT_EQ(Convert(arguments), bothKfl) << route.format;
+    }
+    // meca-c keeps both planes: read back with both, it gives both KFL lines.
+    const std::string both = Write("both.meca-c", Convert({bare, "--format", "meca-c"}));
+    EXPECT_EQ(Convert({both, "--input", "meca-c", "--plane", "both"}), Convert({bare, "--plane", "both"}));
+    // The table has one decimal: angles of one decimal read back exactly.
+    const std::string tenths = Write("tenths.txt", Bare(Angles(3000, true)));
+    const std::string table = Write("written.tsv", Convert({tenths, "--format", "table"}));
+    EXPECT_EQ(Convert({table, "--header", "--columns", "strike=2,dip=3,rake=4"}), Convert({tenths}));
+}
+
+TEST_F(ConverterFormatsTest, CarriedFieldsReachTheFormatsThatHaveAPlaceForThem) {
+    const std::string file = Write("c.csv",
+                                   "Origin;Lat;Lon;Depth (km);strike1;dip1;slip;Magnitude;ID\n"
+                                   "2011-03-11;38.1;142.86;24;193;14;81;9.0;\"Tohoku; M9\"\n"
+                                   "2011-04-07;38.2;-141.5;66;0;30;45;7.1;\n");
+    EXPECT_EQ(Convert({file, "--header", "--format", "meca-a"}),
+              "142.86 38.1 24 193 14 81 9.0 0 0 Tohoku; M9\n-141.5 38.2 66 0 30 45 7.1\n");
+    EXPECT_EQ(Convert({file, "--header", "--format", "satsi", "--plane", "both"}),
+              "Pelvaro: X Y dip direction, dip and rake of each fault\n"
+              "143 38 283 14 81\n143 38 112.27075 76.17581 92.233604\n"
+              "-142 38 90 30 45\n-142 38 319.10657 69.29519 112.20766\n");
+    EXPECT_EQ(Convert({file, "--header", "--format", "slick"}),
+              "Pelvaro: dip direction, dip and rake of each fault\n283 14 81\n90 30 45\n");
+}
+
+TEST_F(ConverterFormatsTest, MecaCListedSecondPlane) {
+    // 0/30/45 has the auxiliary plane 229.1/69.3/112.2 (to 0.1 degree); the
+    // second record's listed plane is 5 degrees off in rake.
+    const std::string file = Write("m.txt",
+                                   "1 2 3 0 30 45 229.1 69.3 112.2 5 0\n"
+                                   "1 2 3 0 30 45 229.1 69.3 117.2 5 0\n");
+    std::string err;
+    ASSERT_EQ(Run({file, "--input", "meca-c", "--plane", "auxiliary", "-o", Path("out")}, err), 0) << err;
+    EXPECT_EQ(err.find(":1:"), std::string::npos) << err;
+    EXPECT_NE(err.find(Path("m.txt") + ":2: the second plane 229.1/69.3/117.2 is not the auxiliary plane"),
+              std::string::npos) << err;
+    // The listed planes are used as they are.
+    EXPECT_EQ(Read(Path("out")), Convert({Write("listed.txt", "229.1 69.3 112.2\n229.1 69.3 117.2\n")}));
+    // With the given plane only, the listed plane is not used: no warning.
+    ASSERT_EQ(Run({file, "--input", "meca-c", "-o", Path("out")}, err), 0);
+    EXPECT_EQ(err, "");
+}
+
+TEST_F(ConverterFormatsTest, InvalidFieldWritesNothing) {
+    const std::string file = Write("bad.csv", "Strike,Dip,Rake\n10,20,30\n10,2O,30\n");
+    std::string err;
+    EXPECT_EQ(Run({file, "--header", "-o", Path("out")}, err), 1);
+    EXPECT_EQ(err, "pelvaro-convert: " + file + ":3: column 'Dip' (field 2): '2O' is not a number\n");
+    EXPECT_FALSE(fs::exists(Path("out")));
+    // Standard output too gets nothing.
+    EXPECT_EQ(Run({file, "--header"}, err), 1);
+    EXPECT_EQ(Read(Path("stdout")), "");
+    // Standard input read as a pipe: copied aside for the checking pass,
+    // or read as it comes into a file that replaces the target.
+    std::string big = "Strike,Dip,Rake\n";
+    for (int i = 0; i < 100000; ++i) big += std::to_string(i % 360) + ",45,90\n";
+    for (const bool bad : {true, false}) {
+        for (const bool toFile : {false, true}) {
+            int pipeEnds[2];
+            ASSERT_EQ(::pipe(pipeEnds), 0);
+            const std::string text = big + (bad ? "1,2,x\n" : "");
+            std::thread feeder([&] {
+                for (std::size_t at = 0; at < text.size();) {
+                    const ssize_t n = ::write(pipeEnds[1], text.data() + at, text.size() - at);
+                    if (n <= 0) break;
+                    at += static_cast<std::size_t>(n);
+                }
+                ::close(pipeEnds[1]);
+            });
+            std::vector<std::string> arguments{"-", "--header"};
+            if (toFile) arguments.insert(arguments.end(), {"-o", Path("piped")});
+            const int status = Run(arguments, err, 2, pipeEnds[0]);
+            feeder.join();
+            ::close(pipeEnds[0]);
+            EXPECT_EQ(status, bad ? 1 : 0) << err;
+            const std::string written = toFile ? (fs::exists(Path("piped")) ? Read(Path("piped")) : "") : Read(Path("stdout"));
+            if (bad) {
+                EXPECT_EQ(written, "");
+                EXPECT_EQ(err, "pelvaro-convert: standard input:100002: column 'Rake' (field 3): 'x' is not a number\n");
+            } else {
+                EXPECT_EQ(written, Convert({Write("big.csv", text), "--header"}));
+                EXPECT_EQ(written.size(), 100000u * 28);
+            }
+        }
+    }
+    const std::string noStrike = Write("ns.csv", "ID,Dip,Rake\n1,2,3\n");
+    EXPECT_EQ(Run({noStrike, "--header"}, err), 1);
+    EXPECT_EQ(err, "pelvaro-convert: " + noStrike + ":1: no strike column in the header 'ID,Dip,Rake'\n");
+}
+
+TEST_F(ConverterFormatsTest, UsageErrors) {
+    const std::string file = Write("f.txt", "1 2 3\n");
+    const std::vector<std::vector<std::string>> bad = {
+        {file, "--columns", "strike=1,dip=2"},
+        {file, "--input", "meca-b"},
+        {file, "--input", "meca-a", "--header"},
+        {file, "--input", "meca-c", "--columns", "strike=1,dip=2,rake=3"},
+        {file, "--format", "fmsi"},
+    };
+    for (const auto& arguments : bad) {
+        std::string err;
+        EXPECT_EQ(Run(arguments, err), 2) << arguments[1] << " " << arguments[2];
+    }
+}
+
+}  // namespace
+}  // namespace pelvaro
