@@ -294,7 +294,7 @@ TEST(Converter, DecimalCommaFromTheLocale) {
 TEST(Converter, CommandLine) {
     const RunResult help = RunConverter({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: pelvaro-convert INPUT [-o OUTPUT] [--table]\n", 0), 0u);
+    EXPECT_EQ(help.out.rfind("Usage: pelvaro-convert INPUT [-o OUTPUT] [--plane PLANE] [--format FORMAT]\n", 0), 0u);
     EXPECT_EQ(RunConverter({"-h"}).out, help.out);
     const RunResult version = RunConverter({"--version"});
     EXPECT_EQ(version.status, 0);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <new>
 #include <ostream>
 #include <string>
@@ -18,6 +19,8 @@
 #include "output_text.h"
 #include "files/output_writer.h"
 #include "pipeline.h"
+#include "record_stream.h"
+#include "record_writer.h"
 #include "platform/decimal_separator.h"
 #include "platform/errors.h"
 #include "platform/extended.h"
@@ -101,16 +104,11 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
         LoadInput(options, streams, tuning.Threads, set);
 
         stage = TStage::Converting;
-        TTableGrid table(options.Table ? set.DataCount : 0);
         TNoGrid noGrid;
-        TGridCells& grid = options.Table ? static_cast<TGridCells&>(table) : noGrid;
-        RunPasses(set, grid, tuning.Threads);
+        RunPasses(set, noGrid, tuning.Threads);
 
         stage = TStage::Writing;
-        if (options.Table) {
-            const std::string text = table.Text();
-            WriteOutput(options, streams, [&](TFileHandle& file, bool) { file.Write(text.data(), text.size()); });
-        } else {
+        if (options.Format == TOutputFormat::Kfl && options.Plane == TPlaneChoice::Given) {
             WriteOutput(options, streams, [&](TFileHandle& file, bool temporary) {
                 if (temporary && tuning.Threads >= 2) {
                     WriteRecordsOnThreads(file, set, tuning.Threads);
@@ -119,6 +117,11 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
                 } else {
                     WriteRecords(file, set);
                 }
+            });
+        } else {
+            const std::unique_ptr<TRecordWriter> writer = MakeRecordWriter(options.Format, options.Plane);
+            WriteOutput(options, streams, [&](TFileHandle& file, bool temporary) {
+                StreamRecords(file, set, *writer, tuning.Threads, !temporary, temporary);
             });
         }
         return kExitSuccess;

@@ -4,7 +4,7 @@
 namespace pelvaro::convert {
 
 const char* const kUsage =
-    "Usage: pelvaro-convert INPUT [-o OUTPUT] [--table]\n"
+    "Usage: pelvaro-convert INPUT [-o OUTPUT] [--plane PLANE] [--format FORMAT]\n"
     "Converts focal mechanisms (strike, dip and rake as the first three numbers\n"
     "of each line) into KFL fault-slip data: dip direction and dip of the fault\n"
     "plane, azimuth and plunge of the slip line, and the sense of slip, one line\n"
@@ -14,15 +14,26 @@ const char* const kUsage =
     "  -o, --output FILE   write to FILE instead of standard output (- is\n"
     "                      standard output); a regular file is replaced only\n"
     "                      once the whole conversion has succeeded\n"
-    "  --table             write the table of the desktop window instead: a\n"
-    "                      header row, then one row per record (row number and\n"
-    "                      the eight values), tab-separated\n"
+    "  --plane PLANE       given (the default): the plane of the input;\n"
+    "                      auxiliary: the other nodal plane of the mechanism;\n"
+    "                      both: the given plane, then the auxiliary plane, for\n"
+    "                      each record\n"
+    "  --format FORMAT     kfl (the default): KFL lines;\n"
+    "                      table: the table of the desktop window, a header row,\n"
+    "                      then one row per plane (record number and the eight\n"
+    "                      values), tab-separated;\n"
+    "                      csv: a header row, then one row per plane with the\n"
+    "                      input angles, the KFL values, the P, T and B axes\n"
+    "                      (trend and plunge) and the stress regime;\n"
+    "                      jsonl: the same as one JSON object per line\n"
+    "  --table             the same as --format table\n"
     "  -h, --help          show this help and exit\n"
     "  --version           show the version and exit\n"
     "\n"
-    "The decimal separator of the numbers written comes from the locale\n"
-    "(LC_ALL, LC_NUMERIC, LANG), as in the desktop program; the input always\n"
-    "uses the point.\n"
+    "The decimal separator of the KFL and table numbers comes from the locale\n"
+    "(LC_ALL, LC_NUMERIC, LANG), as in the desktop program; csv and jsonl write\n"
+    "every number as the shortest text that reads back to the same single-\n"
+    "precision value, with the point. The input always uses the point.\n"
     "\n"
     "Exit status: 0 on success; 1 when the input cannot be read or holds an\n"
     "invalid number, or the output cannot be written (no output file is then\n"
@@ -30,11 +41,46 @@ const char* const kUsage =
     "\n"
     "Example:\n"
     "  pelvaro-convert faults.txt -o faults.kfl\n"
-    "  pelvaro-convert faults.txt --table\n";
+    "  pelvaro-convert faults.txt --table\n"
+    "  pelvaro-convert faults.txt --plane both --format csv -o mechanisms.csv\n";
+
+namespace {
+
+// The value of an option given as "--name VALUE" or "--name=VALUE"; false
+// when a is not that option.
+bool OptionValue(const std::vector<std::string>& arguments, std::size_t& i, const std::string& name,
+                 std::string& value, std::string& error) {
+    const std::string& a = arguments[i];
+    if (a == name) {
+        if (i + 1 == arguments.size()) {
+            error = "option '" + name + "' needs a value";
+        } else {
+            value = arguments[++i];
+        }
+        return true;
+    }
+    if (a.rfind(name + "=", 0) == 0) {
+        value = a.substr(name.size() + 1);
+        return true;
+    }
+    return false;
+}
+
+std::string SetFormat(TOptions& options, TOutputFormat format, bool& formatGiven, const std::string& text) {
+    if (formatGiven && options.Format != format) return "more than one output format given ('" + text + "')";
+    options.Format = format;
+    formatGiven = true;
+    return {};
+}
+
+}  // namespace
 
 // Fills options; returns an empty text, or the usage error.
 std::string ParseArguments(const std::vector<std::string>& arguments, TOptions& options) {
     bool onlyOperands = false;
+    bool formatGiven = false;
+    bool planeGiven = false;
+    std::string value, error;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         const bool isOption = !onlyOperands && a.size() > 1 && a[0] == '-';
@@ -54,8 +100,38 @@ std::string ParseArguments(const std::vector<std::string>& arguments, TOptions& 
         } else if (a.rfind("-o", 0) == 0) {
             options.Output = a.substr(2);
             options.HaveOutput = true;
+        } else if (OptionValue(arguments, i, "--plane", value, error)) {
+            if (!error.empty()) return error;
+            TPlaneChoice plane;
+            if (value == "given") {
+                plane = TPlaneChoice::Given;
+            } else if (value == "auxiliary") {
+                plane = TPlaneChoice::Auxiliary;
+            } else if (value == "both") {
+                plane = TPlaneChoice::Both;
+            } else {
+                return "unknown plane '" + value + "' (given, auxiliary or both)";
+            }
+            if (planeGiven && options.Plane != plane) return "more than one plane choice given ('" + value + "')";
+            options.Plane = plane;
+            planeGiven = true;
+        } else if (OptionValue(arguments, i, "--format", value, error)) {
+            if (!error.empty()) return error;
+            TOutputFormat format;
+            if (value == "kfl") {
+                format = TOutputFormat::Kfl;
+            } else if (value == "table") {
+                format = TOutputFormat::Table;
+            } else if (value == "csv") {
+                format = TOutputFormat::Csv;
+            } else if (value == "jsonl") {
+                format = TOutputFormat::Jsonl;
+            } else {
+                return "unknown format '" + value + "' (kfl, table, csv or jsonl)";
+            }
+            if (std::string e = SetFormat(options, format, formatGiven, value); !e.empty()) return e;
         } else if (a == "--table") {
-            options.Table = true;
+            if (std::string e = SetFormat(options, TOutputFormat::Table, formatGiven, a); !e.empty()) return e;
         } else if (a == "-h" || a == "--help") {
             options.Help = true;
         } else if (a == "--version") {

@@ -12,12 +12,19 @@ inline constexpr const char* kStandardOutput = "standard output";
 
 extern const char* const kUsage;
 
+// Which nodal planes each record gives: the plane of the input, the other
+// one, or both (given first).
+enum class TPlaneChoice { Given, Auxiliary, Both };
+// What the output is made of.
+enum class TOutputFormat { Kfl, Table, Csv, Jsonl };
+
 struct TOptions {
     std::string Input;
     bool HaveInput = false;
     std::string Output;  // empty with HaveOutput false: standard output
     bool HaveOutput = false;
-    bool Table = false;
+    TPlaneChoice Plane = TPlaneChoice::Given;
+    TOutputFormat Format = TOutputFormat::Kfl;
     bool Help = false;
     bool Version = false;
 };

@@ -1,0 +1,35 @@
+// The mechanisms of a data set's records: the auxiliary planes as records of
+// a data set of their own, taken through the same three passes as the given
+// planes, and the axes and regimes beside them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "faultdata/fault_data.h"
+#include "mechanism/mechanism.h"
+
+namespace pelvaro {
+
+// The mechanisms of a run of records first..last of a data set: record k of
+// Auxiliary (1-based, record 0 unused) and Mechanisms[k] belong to record
+// first + k - 1.
+struct TMechanismRun {
+    std::int32_t First = 1;
+    TDataSet Auxiliary;
+    std::vector<TMechanism> Mechanisms;
+};
+
+// Fills run with the mechanisms of records first..last of given (their
+// Strike, Dip and Rake), sets the auxiliary planes' Strike, Dip and Rake and
+// runs ShowInputAngles, ComputeFaultPlanes and ComputeSlipLines over them,
+// with the texts going to grid (rows 1..last - first + 1). Errors and
+// messages of the passes come out as the passes give them. The run's storage
+// is reused from call to call.
+void DeriveMechanisms(const TDataSet& given, std::int32_t first, std::int32_t last, TMechanismRun& run,
+                      TGridCells& grid);
+
+// The same over records 1..DataCount.
+void DeriveMechanisms(const TDataSet& given, TMechanismRun& run, TGridCells& grid);
+
+}  // namespace pelvaro

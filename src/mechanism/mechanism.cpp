@@ -1,0 +1,189 @@
+// Both nodal planes, the axes and the regime of a focal mechanism. Vectors
+// here are in the north-east-down frame (x north, y east, z down) and in
+// extended precision; only the final angles are rounded to single.
+#include "mechanism/mechanism.h"
+
+#include <cmath>
+
+#include "platform/extended.h"
+
+namespace pelvaro {
+
+namespace {
+
+struct TVecX {
+    Extended x = 0, y = 0, z = 0;
+};
+
+TVecX Negated(const TVecX& v) { return {-v.x, -v.y, -v.z}; }
+
+// Below this fraction of a vector's length a component is a residue of the
+// rounding (the components carry errors of a few 2^-64): about 5e-11 degree.
+constexpr Extended kResidue = 0x1p-40L;
+
+// Sine and cosine of an angle in degrees. The angle is reduced exactly modulo
+// 360 and then to within 45 degrees of a multiple of 90, so that multiples of
+// 90 give exact zeros and ones and 45 gives equal sine and cosine.
+void SinCosDegrees(float degrees, Extended& sine, Extended& cosine) {
+    const Extended r = std::fmod(static_cast<Extended>(degrees), 360.0L);  // exact
+    const Extended k = std::nearbyint(r / 90.0L);
+    const Extended y = r - k * 90.0L;  // exact: r and k * 90 are both multiples of r's last place
+    Extended s, c;
+    if (std::fabs(y) == 45.0L) {
+        c = std::sqrt(0.5L);
+        s = y < 0 ? -c : c;
+    } else {
+        SinCos(Rad(y), s, c);
+    }
+    switch (static_cast<int>(k) & 3) {  // two's complement: -1 & 3 == 3
+    case 0: sine = s; cosine = c; break;
+    case 1: sine = c; cosine = -s; break;
+    case 2: sine = -s; cosine = -c; break;
+    default: sine = -c; cosine = s; break;
+    }
+}
+
+// The unit normal n (upwards, into the hanging wall) and the unit slip u of
+// the hanging wall.
+void NormalAndSlip(float strike, float dip, float rake, TVecX& n, TVecX& u) {
+    Extended ss, cs, sd, cd, sr, cr;
+    SinCosDegrees(strike, ss, cs);
+    SinCosDegrees(dip, sd, cd);
+    SinCosDegrees(rake, sr, cr);
+    n = {-sd * ss, sd * cs, -cd};
+    u = {cr * cs + cd * sr * ss, cr * ss - cd * sr * cs, -sr * sd};
+}
+
+Extended Degrees(Extended y, Extended x) { return Deg(ArcTan2(y, x)); }
+
+// An angle in degrees from (-360, 360) into [0, 360) as a single; a value
+// that rounds up to 360 is 0, and a negative zero becomes 0.
+float Azimuth360(Extended a) {
+    if (a < 0) a += 360.0L;
+    const float s = RoundToSingle(a + 0.0L);
+    return s >= 360.0f ? 0.0f : s;
+}
+
+TPlaneAngles AuxiliaryOf(const TVecX& givenNormal, const TVecX& givenSlip) {
+    TVecX n = givenSlip, u = givenNormal;
+    if (n.z > 0) {
+        n = Negated(n);
+        u = Negated(u);
+    }
+    TPlaneAngles plane;
+    const Extended h = std::sqrt(n.x * n.x + n.y * n.y);
+    if (h <= kResidue) {
+        // Horizontal: only strike minus rake is fixed; rake 90.
+        plane.Strike = Azimuth360(Degrees(u.y, u.x) + 90.0L);
+        plane.Dip = 0.0f;
+        plane.Rake = 90.0f;
+        return plane;
+    }
+    plane.Dip = RoundToSingle(Degrees(h, -n.z));
+    Extended strike = Degrees(-n.x, n.y);  // in [-180, 180]
+    Extended nz = n.z;
+    if (plane.Dip == 90.0f) {
+        // Vertical: the description with the strike in [0, 180).
+        nz = 0;
+        bool flip = strike < 0;
+        if (flip) strike += 180.0L;
+        plane.Strike = RoundToSingle(strike + 0.0L);
+        if (plane.Strike >= 180.0f) {
+            plane.Strike = 0.0f;
+            flip = !flip;
+        }
+        if (flip) {
+            n = Negated(n);
+            u = Negated(u);
+        }
+    } else {
+        plane.Strike = Azimuth360(strike);
+    }
+    // Rake from u against the strike direction a = (n.y, -n.x, 0) / h and
+    // the up-dip direction n x a, both scaled by h.
+    const Extended along = u.x * n.y - u.y * n.x;
+    const Extended upDip = nz * (u.x * n.x + u.y * n.y) - h * h * u.z;
+    const float rake = RoundToSingle(Degrees(upDip, along) + 0.0L);
+    plane.Rake = rake <= -180.0f ? 180.0f : rake;
+    return plane;
+}
+
+// The lower end of the line along v (of nonzero length).
+TAxis AxisOf(TVecX v) {
+    if (v.z < 0) v = Negated(v);
+    const Extended h = std::sqrt(v.x * v.x + v.y * v.y);
+    const Extended length = std::sqrt(h * h + v.z * v.z);
+    TAxis axis;
+    if (v.z <= kResidue * length) {
+        // Horizontal: the trend in [0, 180).
+        Extended trend = Degrees(v.y, v.x);
+        if (trend < 0) trend += 180.0L;
+        if (trend >= 180.0L) trend -= 180.0L;
+        axis.Trend = RoundToSingle(trend + 0.0L);
+        if (axis.Trend >= 180.0f) axis.Trend = 0.0f;
+        axis.Plunge = 0.0f;
+        return axis;
+    }
+    if (h <= kResidue * length) {
+        axis.Trend = 0.0f;
+        axis.Plunge = 90.0f;
+        return axis;
+    }
+    axis.Trend = Azimuth360(Degrees(v.y, v.x));
+    axis.Plunge = RoundToSingle(Degrees(v.z, h));
+    return axis;
+}
+
+void AxesOf(const TVecX& n, const TVecX& u, TAxis& p, TAxis& t, TAxis& b) {
+    p = AxisOf({n.x - u.x, n.y - u.y, n.z - u.z});
+    t = AxisOf({n.x + u.x, n.y + u.y, n.z + u.z});
+    b = AxisOf({n.y * u.z - n.z * u.y, n.z * u.x - n.x * u.z, n.x * u.y - n.y * u.x});
+}
+
+}  // namespace
+
+TPlaneAngles AuxiliaryPlane(float strike, float dip, float rake) {
+    TVecX n, u;
+    NormalAndSlip(strike, dip, rake, n, u);
+    return AuxiliaryOf(n, u);
+}
+
+void MechanismAxes(float strike, float dip, float rake, TAxis& p, TAxis& t, TAxis& b) {
+    TVecX n, u;
+    NormalAndSlip(strike, dip, rake, n, u);
+    AxesOf(n, u, p, t, b);
+}
+
+TRegime StressRegime(float pPlunge, float bPlunge, float tPlunge) {
+    const float p = pPlunge, b = bPlunge, t = tPlunge;
+    if (p >= 52 && t <= 35) return TRegime::NF;
+    if (p >= 40 && p < 52 && t <= 20) return TRegime::NS;
+    if ((p < 40 && b >= 45 && t <= 20) || (t < 40 && b >= 45 && p <= 20)) return TRegime::SS;
+    if (p <= 20 && t >= 40 && t < 52) return TRegime::TS;
+    if (p <= 35 && t >= 52) return TRegime::TF;
+    return TRegime::U;
+}
+
+const char* RegimeText(TRegime regime) {
+    switch (regime) {
+    case TRegime::NF: return "NF";
+    case TRegime::NS: return "NS";
+    case TRegime::SS: return "SS";
+    case TRegime::TS: return "TS";
+    case TRegime::TF: return "TF";
+    case TRegime::U: break;
+    }
+    return "U";
+}
+
+TMechanism MechanismOf(float strike, float dip, float rake) {
+    TVecX n, u;
+    NormalAndSlip(strike, dip, rake, n, u);
+    TMechanism m;
+    m.Auxiliary = AuxiliaryOf(n, u);
+    AxesOf(n, u, m.P, m.T, m.B);
+    m.Regime = StressRegime(m.P.Plunge, m.B.Plunge, m.T.Plunge);
+    return m;
+}
+
+}  // namespace pelvaro

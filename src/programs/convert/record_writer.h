@@ -1,0 +1,101 @@
+// The output formats of the converter as writers of records: each format
+// turns the records, one after the other, into text. A record carries the
+// given plane after the passes and, when the writer asks for them, its
+// auxiliary plane after the same passes and its axes and regime. The stream
+// that feeds a writer (record_stream.h) forms the texts of runs of records on
+// several threads, so a writer keeps no state between records.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "faultdata/fault_data.h"
+#include "mechanism/mechanism.h"
+#include "options.h"
+
+namespace pelvaro::convert {
+
+// A growing byte buffer that texts are formed into in place.
+class TTextBuffer {
+public:
+    // Room for n more bytes at the end; Commit says how many were used.
+    char* Room(std::size_t n) {
+        if (size_ + n > capacity_) Grow(size_ + n);
+        return data_.get() + size_;
+    }
+    void Commit(std::size_t n) { size_ += n; }
+    void Append(std::string_view text) {
+        std::memcpy(Room(text.size()), text.data(), text.size());
+        size_ += text.size();
+    }
+    void Put(char c) {
+        *Room(1) = c;
+        ++size_;
+    }
+    const char* Data() const { return data_.get(); }
+    std::size_t Size() const { return size_; }
+    void Clear() { size_ = 0; }
+
+private:
+    void Grow(std::size_t needed);
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+// One record as a writer sees it.
+struct TRecordView {
+    std::int32_t Number = 0;  // 1-based, in input order
+    const TDat* Given = nullptr;
+    const TDat* Auxiliary = nullptr;        // set when the writer needs the mechanism
+    const TMechanism* Mechanism = nullptr;  // likewise
+};
+
+class TRecordWriter {
+public:
+    explicit TRecordWriter(TPlaneChoice planes) : planes_(planes) {}
+    virtual ~TRecordWriter() = default;
+
+    TPlaneChoice Planes() const { return planes_; }
+    // Whether the records need the auxiliary plane, the axes and the regime.
+    bool NeedsMechanism() const { return planes_ != TPlaneChoice::Given || UsesAxes(); }
+
+    // Text before the first record (a header), given the number of records.
+    virtual void Begin(std::int32_t records, TTextBuffer& out) const {
+        (void)records;
+        (void)out;
+    }
+    // The text of one record: its lines for the chosen planes, given first.
+    // Called on several threads at once, each with its own buffer.
+    virtual void Record(const TRecordView& record, TTextBuffer& out) const = 0;
+    // Text after the last record.
+    virtual void End(TTextBuffer& out) const { (void)out; }
+
+protected:
+    // Whether the format writes the axes or the regime, which need the
+    // mechanism whatever the plane choice.
+    virtual bool UsesAxes() const { return false; }
+
+    // Calls line(isGiven, plane) for each chosen plane of the record, in order.
+    template <class TLine>
+    void ForEachPlane(const TRecordView& record, TLine&& line) const {
+        if (planes_ != TPlaneChoice::Auxiliary) line(true, *record.Given);
+        if (planes_ != TPlaneChoice::Given) line(false, *record.Auxiliary);
+    }
+
+private:
+    TPlaneChoice planes_;
+};
+
+// The writers of the formats, each in a file of its own (format_*.cpp).
+std::unique_ptr<TRecordWriter> MakeKflWriter(TPlaneChoice planes);
+std::unique_ptr<TRecordWriter> MakeTableWriter(TPlaneChoice planes);
+std::unique_ptr<TRecordWriter> MakeCsvWriter(TPlaneChoice planes);
+std::unique_ptr<TRecordWriter> MakeJsonLinesWriter(TPlaneChoice planes);
+
+std::unique_ptr<TRecordWriter> MakeRecordWriter(TOutputFormat format, TPlaneChoice planes);
+
+}  // namespace pelvaro::convert
