@@ -32,8 +32,8 @@ mode_t NewFileMode() {
 
 }  // namespace
 
-TPictureFile::TPictureFile(std::string target, const std::vector<unsigned char>& bytes)
-    : target_(std::move(target)), bytes_(&bytes) {
+TPictureFile::TPictureFile(std::string target, std::vector<unsigned char> bytes)
+    : target_(std::move(target)), bytes_(std::move(bytes)) {
     struct stat st {};
     if (target_.empty() || (::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode))) {
         // Opened now so that an unusable target fails before anything else
@@ -48,7 +48,7 @@ TPictureFile::TPictureFile(std::string target, const std::vector<unsigned char>&
     TFileHandle file = TFileHandle::CreateNewForWriting(temporary);
     try {
         file.SetMode(existing.IsOpen() ? existing.Mode() : NewFileMode());
-        file.Write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        file.Write(reinterpret_cast<const char*>(bytes_.data()), bytes_.size());
         file.Sync();
         file.Close();
     } catch (...) {
@@ -56,6 +56,7 @@ TPictureFile::TPictureFile(std::string target, const std::vector<unsigned char>&
         throw;
     }
     temporary_ = temporary;
+    std::vector<unsigned char>().swap(bytes_);
 }
 
 TPictureFile::~TPictureFile() {
@@ -66,7 +67,7 @@ void TPictureFile::Commit() {
     if (committed_) return;
     if (temporary_.empty()) {
         TFileHandle file = TFileHandle::CreateForWriting(target_);
-        file.Write(reinterpret_cast<const char*>(bytes_->data()), bytes_->size());
+        file.Write(reinterpret_cast<const char*>(bytes_.data()), bytes_.size());
         file.Close();
     } else {
         RenameFile(temporary_, target_);

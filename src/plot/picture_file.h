@@ -13,7 +13,7 @@ class TPictureFile {
 public:
     // Writes the bytes beside the target; throws EInOutError when that fails
     // (and leaves nothing behind).
-    TPictureFile(std::string target, const std::vector<unsigned char>& bytes);
+    TPictureFile(std::string target, std::vector<unsigned char> bytes);
     // Removes the written file unless Commit went through.
     ~TPictureFile();
     TPictureFile(const TPictureFile&) = delete;
@@ -24,7 +24,7 @@ public:
 private:
     std::string target_;
     std::string temporary_;  // empty for a direct write
-    const std::vector<unsigned char>* bytes_;
+    std::vector<unsigned char> bytes_;  // kept for a direct write
     bool committed_ = false;
 };
 

@@ -717,13 +717,17 @@ void WritePicture(const TStereonet& net, TPictureFormat format, int pngSide, con
     }
 }
 
-void SavePicture(const TStereonet& net, const std::string& path, TPictureFormat format, int pngSide) {
+std::vector<unsigned char> PictureBytes(const TStereonet& net, TPictureFormat format, int pngSide) {
     std::vector<unsigned char> bytes;
     WritePicture(net, format, pngSide, [&](const unsigned char* data, std::size_t length) {
         bytes.insert(bytes.end(), data, data + length);
         return true;
     });
-    TPictureFile file(path, bytes);
+    return bytes;
+}
+
+void SavePicture(const TStereonet& net, const std::string& path, TPictureFormat format, int pngSide) {
+    TPictureFile file(path, PictureBytes(net, format, pngSide));
     file.Commit();
 }
 

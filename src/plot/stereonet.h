@@ -100,6 +100,9 @@ using TPictureSink = std::function<bool(const unsigned char* data, std::size_t l
 // the PNG's side in pixels. Throws EPlotError when drawing or the sink fails.
 void WritePicture(const TStereonet& net, TPictureFormat format, int pngSide, const TPictureSink& sink);
 
+// The picture's bytes.
+std::vector<unsigned char> PictureBytes(const TStereonet& net, TPictureFormat format, int pngSide);
+
 // Writes the picture to the file: into a new file beside it first, which
 // then replaces the target, so a failure leaves the target as it was.
 void SavePicture(const TStereonet& net, const std::string& path, TPictureFormat format, int pngSide);

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "faultdata/fault_data.h"
 #include "options.h"
@@ -19,6 +20,7 @@
 #include "output_text.h"
 #include "files/output_writer.h"
 #include "pipeline.h"
+#include "plot_step.h"
 #include "record_stream.h"
 #include "record_writer.h"
 #include "platform/decimal_separator.h"
@@ -81,7 +83,7 @@ private:
 int Convert(const TOptions& options, const TConverterStreams& streams, const TConverterTuning& tuning,
             std::ostream& errors) {
     const std::string inputName = options.Input == "-" ? std::string(kStandardInput) : options.Input;
-    const std::string outputName =
+    std::string outputName =
         !options.HaveOutput || options.Output == "-" ? std::string(kStandardOutput) : options.Output;
     TStage stage = TStage::Writing;
     try {
@@ -108,6 +110,11 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
         RunPasses(set, noGrid, tuning.Threads);
 
         stage = TStage::Writing;
+        // The picture is written beside its file first and put in place after
+        // the output: a failure of either leaves both files as they were.
+        const std::string textOutputName = std::exchange(outputName, options.Plot.Path);
+        const std::unique_ptr<plot::TPictureFile> picture = PreparePicture(options, set);
+        outputName = textOutputName;
         if (options.Format == TOutputFormat::Kfl && options.Plane == TPlaneChoice::Given) {
             WriteOutput(options, streams, [&](TFileHandle& file, bool temporary) {
                 if (temporary && tuning.Threads >= 2) {
@@ -123,6 +130,10 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
             WriteOutput(options, streams, [&](TFileHandle& file, bool temporary) {
                 StreamRecords(file, set, *writer, tuning.Threads, !temporary, temporary);
             });
+        }
+        if (picture) {
+            outputName = options.Plot.Path;
+            picture->Commit();
         }
         return kExitSuccess;
     } catch (const EInOutError& e) {

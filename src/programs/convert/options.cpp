@@ -5,6 +5,7 @@ namespace pelvaro::convert {
 
 const char* const kUsage =
     "Usage: pelvaro-convert INPUT [-o OUTPUT] [--plane PLANE] [--format FORMAT]\n"
+    "                       [--plot PICTURE [--plot-kind KIND] [--net NET] ...]\n"
     "Converts focal mechanisms (strike, dip and rake as the first three numbers\n"
     "of each line) into KFL fault-slip data: dip direction and dip of the fault\n"
     "plane, azimuth and plunge of the slip line, and the sense of slip, one line\n"
@@ -27,6 +28,22 @@ const char* const kUsage =
     "                      (trend and plunge) and the stress regime;\n"
     "                      jsonl: the same as one JSON object per line\n"
     "  --table             the same as --format table\n"
+    "  --plot FILE         also draw the data on a stereonet into FILE: SVG,\n"
+    "                      PDF or PNG by the name's ending (.svg, .pdf, .png);\n"
+    "                      like the output, written only when all succeeds\n"
+    "  --plot-kind KIND    angelier (the default): the planes as great circles\n"
+    "                      with the slip lines and the hanging wall's motion;\n"
+    "                      hoeppener: the poles with the hanging wall's motion;\n"
+    "                      pt: the P, T and B axes, drawn as densities of P and\n"
+    "                      T above --contour-above records; above 20000 records\n"
+    "                      the plane kinds draw the density of the poles\n"
+    "                      (--plane chooses the planes drawn; both dashes the\n"
+    "                      auxiliary ones)\n"
+    "  --net NET           schmidt (equal area, the default) or wulff (equal\n"
+    "                      angle), lower hemisphere\n"
+    "  --size PIXELS       the side of a square PNG picture (default 800)\n"
+    "  --grid              draw the 10-degree net\n"
+    "  --contour-above N   pt draws densities above N records (default 1000)\n"
     "  -h, --help          show this help and exit\n"
     "  --version           show the version and exit\n"
     "\n"
@@ -42,7 +59,8 @@ const char* const kUsage =
     "Example:\n"
     "  pelvaro-convert faults.txt -o faults.kfl\n"
     "  pelvaro-convert faults.txt --table\n"
-    "  pelvaro-convert faults.txt --plane both --format csv -o mechanisms.csv\n";
+    "  pelvaro-convert faults.txt --plane both --format csv -o mechanisms.csv\n"
+    "  pelvaro-convert faults.txt -o faults.kfl --plot faults.svg --plot-kind pt\n";
 
 namespace {
 
@@ -132,6 +150,8 @@ std::string ParseArguments(const std::vector<std::string>& arguments, TOptions& 
             if (std::string e = SetFormat(options, format, formatGiven, value); !e.empty()) return e;
         } else if (a == "--table") {
             if (std::string e = SetFormat(options, TOutputFormat::Table, formatGiven, a); !e.empty()) return e;
+        } else if (ParsePlotOption(arguments, i, options.Plot, error)) {
+            if (!error.empty()) return error;
         } else if (a == "-h" || a == "--help") {
             options.Help = true;
         } else if (a == "--version") {
@@ -141,7 +161,7 @@ std::string ParseArguments(const std::vector<std::string>& arguments, TOptions& 
         }
     }
     if (!options.HaveInput && !options.Help && !options.Version) return "no input file given";
-    return {};
+    return CheckPlotOptions(options);
 }
 
 }  // namespace pelvaro::convert

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "plot_step.h"
+
 namespace pelvaro::convert {
 
 inline constexpr const char* kProgram = "pelvaro-convert";
@@ -25,6 +27,7 @@ struct TOptions {
     bool HaveOutput = false;
     TPlaneChoice Plane = TPlaneChoice::Given;
     TOutputFormat Format = TOutputFormat::Kfl;
+    TPlotRequest Plot;  // --plot and its options
     bool Help = false;
     bool Version = false;
 };
