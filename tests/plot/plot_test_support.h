@@ -100,7 +100,7 @@ inline bool HasInk(const TPng& png, double x, double y, const TColour& colour, i
                 hi = std::max(hi, w);
                 any = true;
             }
-            if (any && lo >= 0.2 && hi - lo < 0.2) return true;
+            if (any && lo >= 0.1 && hi - lo < 0.2) return true;
         next:;
         }
     }
