@@ -25,6 +25,11 @@ constexpr std::int32_t kRun = 65536;
 
 }  // namespace
 
+std::string PictureFileName(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
 TPlotRecord PlotRecordOf(const TDat& d) {
     TPlotRecord r;
     r.Given = PlaneOf(d);

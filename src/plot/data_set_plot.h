@@ -3,6 +3,9 @@
 // same passes) and the P, T and B axes of the records' mechanisms.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "faultdata/fault_data.h"
 #include "plot/stereonet.h"
 
@@ -12,6 +15,10 @@ namespace pelvaro::plot {
 // auxiliary planes' passes are not shown here: a conversion that writes
 // those planes shows them. Their errors are thrown as the passes throw them.
 TStereonet StereonetOfDataSet(const TDataSet& set, const TStereonetOptions& options);
+
+// The name of the input file that a picture shows: the path's part after its
+// last "/".
+std::string PictureFileName(std::string_view path);
 
 // The plain record of a data set's record, without auxiliary plane or axes.
 TPlotRecord PlotRecordOf(const TDat& d);

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "commands/ui_texts.h"
 #include "commands/window_operations.h"
+#include "plot/stereonet.h"
 
 namespace pelvaro::testing {
 
@@ -54,6 +56,15 @@ public:
         ++aboutRequests;
         log.push_back("about");
     }
+    void ShowStereonetWindow() override {
+        ++stereonetRequests;
+        log.push_back("stereonet window");
+    }
+    void ShowStereonet(std::shared_ptr<const plot::TStereonet> shown) override {
+        picture = std::move(shown);
+        log.push_back("stereonet picture");
+    }
+    std::optional<std::string> ChooseFileToSavePicture() override { return Next(pictureChoices, "picture dialog"); }
 
     const std::string& Cell(int column, int row) const {
         return rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column));
@@ -72,12 +83,14 @@ public:
     std::string status;
     std::int32_t fixedRows = 1;
     std::vector<TRow> rows = std::vector<TRow>(5);
-    std::deque<std::optional<std::string>> openChoices, saveChoices;
+    std::deque<std::optional<std::string>> openChoices, saveChoices, pictureChoices;
     std::vector<std::string> messages;
     std::vector<std::string> log;
     long long cellWrites = 0;
     int endRequests = 0;
     int aboutRequests = 0;
+    int stereonetRequests = 0;
+    std::shared_ptr<const plot::TStereonet> picture;  // shown last in the Stereonet window
     // Runs right after the caption is set: between the counting pass and the
     // value pass of Open.
     std::function<void()> onCaption;

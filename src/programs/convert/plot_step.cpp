@@ -126,7 +126,7 @@ std::unique_ptr<plot::TPictureFile> PreparePicture(const TOptions& options, cons
                : options.Plane == TPlaneChoice::Auxiliary ? plot::TPlanes::Auxiliary
                                                           : plot::TPlanes::Both;
     const std::string& input = options.Input;
-    o.FileName = input == "-" ? std::string(kStandardInput) : input.substr(input.find_last_of('/') + 1);
+    o.FileName = input == "-" ? std::string(kStandardInput) : plot::PictureFileName(input);
     const plot::TStereonet net = plot::StereonetOfDataSet(set, o);
     if (const std::string warning = net.Warning(); !warning.empty()) ShowMessage(warning);
     return std::make_unique<plot::TPictureFile>(request.Path, plot::PictureBytes(net, request.Format, request.Size));

@@ -54,6 +54,7 @@ void TFormTollivar::Open1Click() {
     ShowInputAngles(dataSet_, window_);
     ComputeFaultPlanes(dataSet_, window_);
     ComputeSlipLines(dataSet_, window_);
+    stereonet_.DataOpened(dataSet_, path);
 }
 
 void TFormTollivar::MenuSaveClick() {

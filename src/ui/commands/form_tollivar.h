@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "commands/stereonet.h"
 #include "commands/window_operations.h"
 #include "faultdata/fault_data.h"
 
@@ -23,6 +24,9 @@ public:
     void MenuSaveClick();
     void MenuExitClick();
     void MenuAboutClick();
+    // View > Stereonet; the Stereonet window's own commands are Stereonet()'s.
+    void MenuStereonetClick() { stereonet_.MenuStereonetClick(); }
+    TStereonetCommands& Stereonet() { return stereonet_; }
 
     const TDataSet& DataSet() const { return dataSet_; }
     std::int32_t DataCount() const { return dataSet_.DataCount; }
@@ -30,6 +34,7 @@ public:
 private:
     TWindowOperations& window_;
     TDataSet dataSet_;
+    TStereonetCommands stereonet_{window_};
 };
 
 }  // namespace pelvaro::ui

@@ -3,11 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "faultdata/fault_data.h"
+
+namespace pelvaro::plot {
+class TStereonet;
+}
 
 namespace pelvaro::ui {
 
@@ -33,6 +38,15 @@ public:
     virtual void EndApplication() = 0;
     // Makes the About window visible; nothing when it is visible already.
     virtual void ShowAboutWindow() = 0;
+
+    // The Stereonet window: made visible and brought to the front, shown a
+    // new picture, and its save dialog (SVG, PDF, PNG) run: the chosen full
+    // path, or nothing on cancel. A provider without that window (a stand-in
+    // that needs only the main window) leaves them as they are: nothing
+    // shown, nothing chosen.
+    virtual void ShowStereonetWindow() {}
+    virtual void ShowStereonet(std::shared_ptr<const plot::TStereonet> /*picture*/) {}
+    virtual std::optional<std::string> ChooseFileToSavePicture() { return std::nullopt; }
 };
 
 }  // namespace pelvaro::ui
