@@ -106,17 +106,8 @@ public:
     bool WantsTexts() const override { return false; }
 };
 
-// Turns the fast routes off for one benchmark and back on afterwards.
-class TPlainScope {
-public:
-    explicit TPlainScope(bool plain) : saved_(fastPaths) {
-        if (plain) fastPaths = TFastPaths{false, false, false, false, false};
-    }
-    ~TPlainScope() { fastPaths = saved_; }
-
-private:
-    TFastPaths saved_;
-};
+// The routes of a benchmark whose argument `plain` is nonzero for the plain ones.
+TRoutes RoutesOf(std::int64_t plain) { return plain != 0 ? TRoutes::Plain() : TRoutes::Fast(); }
 
 void Records(benchmark::State& state) { state.SetItemsProcessed(state.iterations() * state.range(0)); }
 
@@ -127,16 +118,16 @@ void CountArgs(benchmark::internal::Benchmark* b) {
 // --- Reader ---------------------------------------------------------------
 
 void BM_CountRecords(benchmark::State& state) {
-    TPlainScope plain(state.range(1) != 0);
+    const TRoutes routes = RoutesOf(state.range(1));
     const std::string& path = Inputs().Input(state.range(0));
     InitFloatingPoint();
-    for (auto _ : state) benchmark::DoNotOptimize(CountRecords(path));
+    for (auto _ : state) benchmark::DoNotOptimize(CountRecords(path, routes));
     Records(state);
 }
 BENCHMARK(BM_CountRecords)->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})->ArgNames({"records", "plain"})->Unit(benchmark::kMillisecond);
 
 void BM_ReadRecords(benchmark::State& state) {
-    TPlainScope plain(state.range(1) != 0);
+    const TRoutes routes = RoutesOf(state.range(1));
     const std::string& path = Inputs().Input(state.range(0));
     InitFloatingPoint();
     const std::int32_t n = CountRecords(path);
@@ -144,7 +135,7 @@ void BM_ReadRecords(benchmark::State& state) {
     ResizeData(set, n);
     set.DataCount = n;
     for (auto _ : state) {
-        ReadRecords(path, n, set.Data);
+        ReadRecords(path, n, set.Data, routes);
         benchmark::ClobberMemory();
     }
     Records(state);
@@ -177,14 +168,14 @@ BENCHMARK(BM_ComputeFaultPlanes)->Apply(CountArgs);
 
 // range(1): 1 with the grid texts; range(2): 1 on the plain routes.
 void BM_ComputeSlipLines(benchmark::State& state) {
-    TPlainScope plain(state.range(2) != 0);
+    const TRoutes routes = RoutesOf(state.range(2));
     InitFloatingPoint();
     TDataSet set = LoadedSet(state.range(0));
     TNoGrid noGrid;
     TCountingGrid textGrid;
     TGridCells& grid = state.range(1) ? static_cast<TGridCells&>(textGrid) : noGrid;
     for (auto _ : state) {
-        ComputeSlipLines(set, grid);
+        ComputeSlipLines(set, grid, routes);
         benchmark::ClobberMemory();
     }
     Records(state);
@@ -207,12 +198,12 @@ std::vector<float> TextValues() {
 }
 
 void BM_GridNumberText(benchmark::State& state) {
-    TPlainScope plain(state.range(0) != 0);
+    const TRoutes routes = RoutesOf(state.range(0));
     const std::vector<float> values = TextValues();
     char buf[kMaxNumberText];
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(FormatGridNumber(values[i++ & 4095], buf));
+        benchmark::DoNotOptimize(FormatGridNumber(values[i++ & 4095], buf, routes));
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
@@ -220,12 +211,12 @@ void BM_GridNumberText(benchmark::State& state) {
 BENCHMARK(BM_GridNumberText)->Arg(0)->Arg(1)->ArgName("plain");
 
 void BM_FileNumberText(benchmark::State& state) {
-    TPlainScope plain(state.range(0) != 0);
+    const TRoutes routes = RoutesOf(state.range(0));
     const std::vector<float> values = TextValues();
     char buf[kMaxNumberText + 8];
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(FormatFileNumber(values[i++ & 4095], 6, buf));
+        benchmark::DoNotOptimize(FormatFileNumber(values[i++ & 4095], 6, buf, routes));
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
@@ -310,6 +301,9 @@ public:
     void ShowMessage(std::string_view) override {}
     void EndApplication() override {}
     void ShowAboutWindow() override {}
+    ui::TCellRange SelectedCells() const override { return {}; }
+    std::string CellText(int, std::int32_t) const override { return {}; }
+    void CopyToClipboard(std::string_view) override {}
 
 private:
     struct Cell {
@@ -338,7 +332,6 @@ BENCHMARK(BM_OpenThenSave)->Apply(CountArgs);
 // many as the converter takes by default).
 void BM_Converter(benchmark::State& state) {
     const bool plainRun = state.range(1) != 0;
-    TPlainScope plain(plainRun);
     const std::string input = Inputs().Input(state.range(0));
     const std::string output = Inputs().Output("converted.kfl");
     std::ostringstream errors;
@@ -346,6 +339,7 @@ void BM_Converter(benchmark::State& state) {
     streams.Errors = &errors;
     TConverterTuning tuning;
     if (plainRun) tuning = TConverterTuning::Plain();
+    tuning.Routes = RoutesOf(state.range(1));
     if (state.range(2) > 0) tuning.Threads = static_cast<int>(state.range(2));
     for (auto _ : state) {
         if (RunConverter({input, "-o", output}, streams, tuning) != kExitSuccess) {

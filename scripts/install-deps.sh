@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libcairo2-dev libxml2-dev poppler-utils
   fonts-ipafont-gothic fonts-liberation fonts-dejavu-core
-  xvfb xauth x11-utils imagemagick xdotool twm xfonts-base
+  xvfb xauth x11-utils imagemagick xdotool openbox xclip xfonts-base
   util-linux time
 )
 

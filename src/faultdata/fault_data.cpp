@@ -7,20 +7,19 @@
 
 #include "faultdata/number_text.h"
 #include "geometry/directional_operations.h"
-#include "geometry/directional_unchecked.h"
+#include "geometry/directional_steps.h"
 #include "platform/extended.h"
-#include "platform/fast_paths.h"
 
 namespace pelvaro {
 
 namespace {
 
-inline Extended X(float v) { return static_cast<Extended>(v); }
+using directional_steps::X;
 
 // Asked once per pass whether the grid wants texts at all.
-void SetNumberCell(TGridCells& grid, int column, int row, float value) {
+void SetNumberCell(TGridCells& grid, int column, int row, float value, TRoutes routes) {
     char buf[kMaxNumberText];
-    grid.SetCell(column, row, std::string_view(buf, FormatGridNumber(value, buf)));
+    grid.SetCell(column, row, std::string_view(buf, FormatGridNumber(value, buf, routes)));
 }
 
 // The start vector of the slip pass, towards east with the tiny downward z
@@ -33,74 +32,43 @@ const TVec3& StartVector() {
     return u;
 }
 
-}  // namespace
-
-void ResizeData(TDataSet& set, std::int32_t n) {
-    std::vector<TDat>().swap(set.Data);
-    set.Data.resize(n < 0 ? 0 : static_cast<std::size_t>(n) + 1);
-}
-
-void ShowInputAngles(const TDataSet& set, TGridCells& grid) { ShowInputAngles(set, grid, 1, set.DataCount); }
-
-void ShowInputAngles(const TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last) {
-    if (!grid.WantsTexts()) return;
-    for (std::int32_t i = first; i <= last; ++i) {
-        const TDat& d = set.Data[static_cast<std::size_t>(i)];
-        SetNumberCell(grid, 1, i, d.Strike);
-        SetNumberCell(grid, 2, i, d.Dip);
-        SetNumberCell(grid, 3, i, d.Rake);
-    }
-}
-
-namespace {
-
 // One test of the flags for a record instead of one per step: when they are
 // clear as the record begins, a clear test at its end means that every
 // step's test would have passed; else the flags are cleared again and the
-// record is taken step by step, which stops at the failing step. flagsClear
-// says that the flags are known to be clear (tested clear at the end of the
-// record before, nothing run since); else they are tested first, and flags
-// raised before the record go straight to the steps.
-bool TestOncePerRecord(const TDat& d, bool flagsClear) {
-    return fastPaths.RecordChecks && (flagsClear || !FloatingPointErrorRaised(d));
+// record is taken under TCheckEachStep, which stops at the failing step.
+// Under TCheckOnce a record stores nothing until its test has passed.
+// flagsClear says that the flags are known to be clear (tested clear at the
+// end of the record before, nothing run since); else they are tested first,
+// and flags raised before the record go straight to the checked steps.
+// The record step by step, kept out of the loops of the passes: with the
+// per-record test it runs only for the rare record that needs it.
+template <class Record>
+[[gnu::noinline]] void TakeRecordStepByStep(TDat& d, TRoutes routes) {
+    Record::template Take<TCheckEachStep>(d, routes);
 }
 
-void ComputeFaultPlaneOf(TDat& d, bool flagsClear) {
-    if (TestOncePerRecord(d, flagsClear)) {
-        float faz;
-        if (unchecked::RealMod360(RoundToSingle((X(d.Strike) + 90.0L) + 720.0L), faz) &&
-            !FloatingPointErrorRaised(faz)) {
-            d.Faz = faz;
-            d.Fpl = d.Dip;
-            return;
-        }
+// Inlined into the loops of the passes, which call it once per record.
+template <class Record>
+[[gnu::always_inline]] inline void TakeRecord(TDat& d, bool flagsClear, TRoutes routes) {
+    if (routes.RecordChecks && (flagsClear || !FloatingPointErrorRaised(d))) {
+        if (Record::template Take<TCheckOnce>(d, routes)) return;
         ClearFloatingPointErrors();
     }
-    d.Faz = RealMod(Single((X(d.Strike) + 90.0L) + 720.0L), 360.0f);
-    d.Fpl = d.Dip;
+    TakeRecordStepByStep<Record>(d, routes);
 }
 
-}  // namespace
-
-void ComputeFaultPlane(TDat& d) { ComputeFaultPlaneOf(d, false); }
-
-void ComputeFaultPlanes(TDataSet& set, TGridCells& grid) { ComputeFaultPlanes(set, grid, 1, set.DataCount); }
-
-void ComputeFaultPlanes(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last) {
-    ClearFloatingPointErrors();
-    // A record leaves the flags clear (or ends the pass); only the grid runs
-    // other code between two records.
-    const bool texts = grid.WantsTexts();
-    for (std::int32_t i = first; i <= last; ++i) {
-        TDat& d = set.Data[static_cast<std::size_t>(i)];
-        ComputeFaultPlaneOf(d, !texts || i == first);
-        if (!texts) continue;
-        SetNumberCell(grid, 4, i, d.Faz);
-        SetNumberCell(grid, 5, i, d.Fpl);
+struct TFaultPlane {
+    template <class Policy>
+    static bool Take(TDat& d, TRoutes routes) {
+        float faz;
+        if (!directional_steps::RealModOf<Policy>(Policy::Store((X(d.Strike) + 90.0L) + 720.0L), 360.0f, routes, faz))
+            return false;
+        if (!Policy::Passed(faz)) return false;
+        d.Faz = faz;
+        d.Fpl = d.Dip;
+        return true;
     }
-}
-
-namespace {
+};
 
 char SenseOfClass(std::int64_t classValue) {
     if (classValue < 30) return 'S';
@@ -110,69 +78,105 @@ char SenseOfClass(std::int64_t classValue) {
     return 'S';
 }
 
-// The slip line with one test of the flags at its end (see
-// ComputeFaultPlane); false
-// when the record must be taken step by step: a flag raised, a modulo outside
-// its short route, or a slip vector of zero length (whose message the
-// checked steps show).
-bool SlipLineTestedOnce(TDat& d) {
-    const TMatrix3 m = unchecked::EulerMatrix(d.Dip, RoundToSingle(90.0L - X(d.Strike)), d.Rake);
-    TVec3 v = unchecked::MulMatVec(m, StartVector());
+template <class Policy>
+bool SenseOfRakeOf(float rake, TRoutes routes, char& sense) {
     float c;
-    if (!unchecked::RealMod360(RoundToSingle(X(d.Rake) + 7200.0L), c)) return false;
-    // c lies in [0, 360): the SSE conversion rounds it as the x87 does.
-    const char sense = SenseOfClass(_mm_cvtss_si32(_mm_set_ss(c)));
-    if (v.z > 0.0f) v = NegateVec(v);
-    TAnglePair azPl;
-    if (!unchecked::VecToAzPl(v, azPl)) return false;
-    float saz;
-    if (!unchecked::RealMod360(RoundToSingle(X(azPl.first) + 720.0L), saz)) return false;
-    struct {
-        float c, saz, spl;
-    } results{c, saz, azPl.second};
-    if (FloatingPointErrorRaised(results)) return false;
-    d.Sense = sense;
-    d.Saz = saz;
-    d.Spl = azPl.second;
+    if (!directional_steps::RealModOf<Policy>(Policy::Store(X(rake) + 7200.0L), 360.0f, routes, c)) return false;
+    std::int64_t classValue;
+    if (routes.ShortModulo && std::fabs(c) < 0x1p30f) {
+        // The SSE conversion rounds to nearest, ties to even, as the x87 does:
+        // the same integer for every c that the modulo gives.
+        classValue = _mm_cvtss_si32(_mm_set_ss(c));
+    } else {
+        if (!Policy::Converts(X(c))) return false;
+        classValue = Round(X(c));
+    }
+    sense = SenseOfClass(classValue);
     return true;
 }
 
-}  // namespace
-
-char SenseOfRake(float rake) {
-    const float c = RealMod(Single(X(rake) + 7200.0L), 360.0f);
-    // The SSE conversion rounds to nearest, ties to even, as the x87 does:
-    // the same integer for every c that the modulo gives.
-    const std::int64_t classValue =
-        fastPaths.ShortModulo && std::fabs(c) < 0x1p30f ? _mm_cvtss_si32(_mm_set_ss(c)) : Round(X(c));
-    return SenseOfClass(classValue);
-}
-
-namespace {
-
-void ComputeSlipLineOf(TDat& d, bool flagsClear) {
-    if (TestOncePerRecord(d, flagsClear)) {
-        if (SlipLineTestedOnce(d)) return;
-        ClearFloatingPointErrors();
+struct TSlipLine {
+    template <class Policy>
+    static bool Take(TDat& d, TRoutes routes) {
+        using namespace directional_steps;
+        const TMatrix3 m = EulerMatrixOf<Policy>(d.Dip, Policy::Store(90.0L - X(d.Strike)), d.Rake, routes);
+        TVec3 v = MulMatVecOf<Policy>(m, StartVector());
+        char sense;
+        if (!SenseOfRakeOf<Policy>(d.Rake, routes, sense)) return false;
+        // Checked step by step, the sense is kept even when a later step fails.
+        if constexpr (!Policy::kOnce) d.Sense = sense;
+        // Take the line at its lower end; an exactly horizontal vector stays.
+        if (v.z > 0.0f) v = NegateVec(v);
+        TAnglePair azPl;
+        if (!VecToAzPlOf<Policy>(v, azPl)) return false;
+        float saz;
+        if (!RealModOf<Policy>(Policy::Store(X(azPl.first) + 720.0L), 360.0f, routes, saz)) return false;
+        const struct {
+            float saz, spl;
+            char sense;
+        } results{saz, azPl.second, sense};
+        if (!Policy::Passed(results)) return false;
+        d.Sense = sense;
+        d.Saz = saz;
+        d.Spl = azPl.second;
+        return true;
     }
-    const TMatrix3 m = EulerMatrix(d.Dip, Single(90.0L - X(d.Strike)), d.Rake);
-    TVec3 v = MulMatVec(m, StartVector());
-    const char sense = SenseOfRake(d.Rake);
-    d.Sense = sense;
-    // Take the line at its lower end; an exactly horizontal vector stays.
-    if (v.z > 0.0f) v = NegateVec(v);
-    const TAnglePair azPl = VecToAzPl(v);
-    d.Saz = RealMod(Single(X(azPl.first) + 720.0L), 360.0f);
-    d.Spl = azPl.second;
-}
+};
 
 }  // namespace
 
-void ComputeSlipLine(TDat& d) { ComputeSlipLineOf(d, false); }
+void ResizeData(TDataSet& set, std::int32_t n) {
+    std::vector<TDat>().swap(set.Data);
+    set.Data.resize(n < 0 ? 0 : static_cast<std::size_t>(n) + 1);
+}
 
-void ComputeSlipLines(TDataSet& set, TGridCells& grid) { ComputeSlipLines(set, grid, 1, set.DataCount); }
+void ShowInputAngles(const TDataSet& set, TGridCells& grid, TRoutes routes) {
+    ShowInputAngles(set, grid, 1, set.DataCount, routes);
+}
 
-void ComputeSlipLines(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last) {
+void ShowInputAngles(const TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last, TRoutes routes) {
+    if (!grid.WantsTexts()) return;
+    for (std::int32_t i = first; i <= last; ++i) {
+        const TDat& d = set.Data[static_cast<std::size_t>(i)];
+        SetNumberCell(grid, 1, i, d.Strike, routes);
+        SetNumberCell(grid, 2, i, d.Dip, routes);
+        SetNumberCell(grid, 3, i, d.Rake, routes);
+    }
+}
+
+void ComputeFaultPlane(TDat& d, TRoutes routes) { TakeRecord<TFaultPlane>(d, false, routes); }
+
+void ComputeFaultPlanes(TDataSet& set, TGridCells& grid, TRoutes routes) {
+    ComputeFaultPlanes(set, grid, 1, set.DataCount, routes);
+}
+
+void ComputeFaultPlanes(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last, TRoutes routes) {
+    ClearFloatingPointErrors();
+    // A record leaves the flags clear (or ends the pass); only the grid runs
+    // other code between two records.
+    const bool texts = grid.WantsTexts();
+    for (std::int32_t i = first; i <= last; ++i) {
+        TDat& d = set.Data[static_cast<std::size_t>(i)];
+        TakeRecord<TFaultPlane>(d, !texts || i == first, routes);
+        if (!texts) continue;
+        SetNumberCell(grid, 4, i, d.Faz, routes);
+        SetNumberCell(grid, 5, i, d.Fpl, routes);
+    }
+}
+
+char SenseOfRake(float rake, TRoutes routes) {
+    char sense = 0;
+    SenseOfRakeOf<TCheckEachStep>(rake, routes, sense);
+    return sense;
+}
+
+void ComputeSlipLine(TDat& d, TRoutes routes) { TakeRecord<TSlipLine>(d, false, routes); }
+
+void ComputeSlipLines(TDataSet& set, TGridCells& grid, TRoutes routes) {
+    ComputeSlipLines(set, grid, 1, set.DataCount, routes);
+}
+
+void ComputeSlipLines(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last, TRoutes routes) {
     ClearFloatingPointErrors();
     // A record leaves the flags clear (or ends the pass), and so does the
     // start vector, made once; only the grid runs other code between two
@@ -181,10 +185,10 @@ void ComputeSlipLines(TDataSet& set, TGridCells& grid, std::int32_t first, std::
     const bool texts = grid.WantsTexts();
     for (std::int32_t i = first; i <= last; ++i) {
         TDat& d = set.Data[static_cast<std::size_t>(i)];
-        ComputeSlipLineOf(d, !texts || i == first);
+        TakeRecord<TSlipLine>(d, !texts || i == first, routes);
         if (!texts) continue;
-        SetNumberCell(grid, 6, i, d.Saz);
-        SetNumberCell(grid, 7, i, d.Spl);
+        SetNumberCell(grid, 6, i, d.Saz, routes);
+        SetNumberCell(grid, 7, i, d.Spl, routes);
         grid.SetCell(8, i, d.SenseText());
     }
 }

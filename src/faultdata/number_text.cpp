@@ -13,7 +13,6 @@
 #include <cstring>
 
 #include "platform/decimal_separator.h"
-#include "platform/fast_paths.h"
 
 namespace pelvaro {
 
@@ -202,32 +201,32 @@ std::size_t FormatRoundedGeneral(float value, int precision, bool grid, char* ou
 
 }  // namespace number_text_detail
 
-std::size_t FormatGridNumber(float value, char* out) {
+std::size_t FormatGridNumber(float value, char* out, TRoutes routes) {
     std::uint64_t tenths = 0;
     // Below 8192 no digit limit applies before the first decimal.
-    if (fastPaths.IntegerTexts && std::fabs(value) < 8192.0f && FastTenths(value, tenths))
+    if (routes.IntegerTexts && std::fabs(value) < 8192.0f && FastTenths(value, tenths))
         return WriteFixedTenths(std::signbit(value), tenths, out);
     return number_text_detail::FormatRoundedGeneral(value, kGridPrecision, true, out);
 }
 
-std::size_t FormatFileNumber(float value, int width, char* out) {
+std::size_t FormatFileNumber(float value, int width, char* out, TRoutes routes) {
     std::uint64_t tenths = 0;
     std::size_t len = 0;
-    if (fastPaths.IntegerTexts && FastTenths(value, tenths))
+    if (routes.IntegerTexts && FastTenths(value, tenths))
         len = WriteFixedTenths(std::signbit(value), tenths, out);
     else
         len = number_text_detail::FormatRoundedGeneral(value, kFilePrecision, false, out);
     return AlignRight(out, len, width);
 }
 
-std::string GridNumberText(float value) {
+std::string GridNumberText(float value, TRoutes routes) {
     char buf[kMaxNumberText];
-    return std::string(buf, FormatGridNumber(value, buf));
+    return std::string(buf, FormatGridNumber(value, buf, routes));
 }
 
-std::string FileNumberText(float value, int width) {
+std::string FileNumberText(float value, int width, TRoutes routes) {
     std::string text(kMaxNumberText + static_cast<std::size_t>(width > 0 ? width : 0), '\0');
-    text.resize(FormatFileNumber(value, width, text.data()));
+    text.resize(FormatFileNumber(value, width, text.data(), routes));
     return text;
 }
 

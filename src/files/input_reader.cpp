@@ -24,7 +24,6 @@
 
 #include "platform/errors.h"
 #include "platform/extended.h"
-#include "platform/fast_paths.h"
 #include "platform/file_access.h"
 
 namespace pelvaro {
@@ -155,8 +154,8 @@ public:
 
 class TFileSource final : public TByteSource {
 public:
-    explicit TFileSource(TFileHandle& file)
-        : file_(file), size_(fastPaths.BlockScanner ? kBlockSize : kPlainBlockSize), buffer_(new char[size_]) {}
+    TFileSource(TFileHandle& file, TRoutes routes)
+        : file_(file), size_(routes.BlockScanner ? kBlockSize : kPlainBlockSize), buffer_(new char[size_]) {}
     std::string_view NextBlock(int& errorCode) override {
         const TReadResult r = file_.Read(buffer_.get(), size_);
         errorCode = r.ErrorCode;
@@ -185,8 +184,8 @@ private:
 // the pending error of the current input record.
 class TRecordScanner {
 public:
-    TRecordScanner(TByteSource& source, const std::string& sourceName)
-        : source_(source), sourceName_(sourceName), fast_(fastPaths.BlockScanner) {}
+    TRecordScanner(TByteSource& source, const std::string& sourceName, TRoutes routes)
+        : source_(source), sourceName_(sourceName), fast_(routes.BlockScanner) {}
 
     // Reads one number: 0 at the end of data; an invalid token notes error
     // 106 and gives 0. With tooLargeIsInvalid, a value that cannot be stored
@@ -366,9 +365,9 @@ private:
     std::string pendingToken_;
 };
 
-std::int32_t CountPass(TByteSource& source, const std::string& sourceName) {
+std::int32_t CountPass(TByteSource& source, const std::string& sourceName, TRoutes routes) {
     ClearFloatingPointErrors();
-    TRecordScanner scanner(source, sourceName);
+    TRecordScanner scanner(source, sourceName, routes);
     std::int32_t count = 0;
     while (!scanner.AtEndOfData()) {
         for (int k = 0; k < 3; ++k) scanner.ReadNumber(true);
@@ -382,75 +381,76 @@ std::int32_t CountPass(TByteSource& source, const std::string& sourceName) {
     return count;
 }
 
-float Store(Extended value) {
+// A value of the value pass stored in single precision; one too large for
+// it fails before it is rounded.
+template <class Policy>
+float StoreValue(Extended value) {
     if (IsTooLargeForSingle(value)) throw EOverflow();
-    return Single(value);
+    return Policy::Store(value);
 }
 
 // One input record of the value pass into d. The only error flag that the
 // reading can raise, the overflow of a value that came out infinite, is
 // cleared where it arises, and a value too large for single precision fails
 // before it is rounded, so the flags never stop a store: the block scanner
-// tests them once for the record, not at each store, which lets the
-// divisions of the three numbers overlap.
-void ReadRecordValues(TRecordScanner& scanner, TDat& d, bool testOnce) {
-    if (testOnce) {
-        const Extended strike = scanner.ReadNumber(false);
-        if (IsTooLargeForSingle(strike)) throw EOverflow();
-        d.Strike = RoundToSingle(strike);
-        const Extended dip = scanner.ReadNumber(false);
-        if (IsTooLargeForSingle(dip)) throw EOverflow();
-        d.Dip = RoundToSingle(dip);
-        const Extended rake = scanner.ReadNumber(false);
-        if (IsTooLargeForSingle(rake)) throw EOverflow();
-        d.Rake = RoundToSingle(rake);
-        CheckFloatingPointErrors(d);
-    } else {
-        d.Strike = Store(scanner.ReadNumber(false));
-        d.Dip = Store(scanner.ReadNumber(false));
-        d.Rake = Store(scanner.ReadNumber(false));
-    }
+// tests them once for the record (TCheckOnce), not at each store, which lets
+// the divisions of the three numbers overlap.
+template <class Policy>
+void ReadRecordValuesOf(TRecordScanner& scanner, TDat& d) {
+    d.Strike = StoreValue<Policy>(scanner.ReadNumber(false));
+    d.Dip = StoreValue<Policy>(scanner.ReadNumber(false));
+    d.Rake = StoreValue<Policy>(scanner.ReadNumber(false));
+    if (!Policy::Passed(d)) RaiseFloatingPointError();
     scanner.SkipRestOfLine();
     scanner.RaisePending();
 }
 
-void ValuePass(TByteSource& source, const std::string& sourceName, std::int32_t count, std::vector<TDat>& data) {
+void ReadRecordValues(TRecordScanner& scanner, TDat& d, bool testOnce) {
+    if (testOnce) {
+        ReadRecordValuesOf<TCheckOnce>(scanner, d);
+    } else {
+        ReadRecordValuesOf<TCheckEachStep>(scanner, d);
+    }
+}
+
+void ValuePass(TByteSource& source, const std::string& sourceName, std::int32_t count, std::vector<TDat>& data,
+               TRoutes routes) {
     if (count > 0 && data.size() <= static_cast<std::size_t>(count)) {
         throw std::invalid_argument("ReadRecords: the data set holds fewer records than the count");
     }
     // Each stored value is checked by its rounding to single; start clean.
     ClearFloatingPointErrors();
-    TRecordScanner scanner(source, sourceName);
-    const bool testOnce = fastPaths.BlockScanner;
-    for (std::int32_t i = 1; i <= count; ++i) ReadRecordValues(scanner, data[static_cast<std::size_t>(i)], testOnce);
+    TRecordScanner scanner(source, sourceName, routes);
+    for (std::int32_t i = 1; i <= count; ++i)
+        ReadRecordValues(scanner, data[static_cast<std::size_t>(i)], routes.BlockScanner);
 }
 
 }  // namespace
 
-std::int32_t CountRecords(const std::string& fileName) {
+std::int32_t CountRecords(const std::string& fileName, TRoutes routes) {
     TFileHandle file = TFileHandle::OpenForReading(fileName);
-    TFileSource source(file);
-    const std::int32_t count = CountPass(source, fileName);
+    TFileSource source(file, routes);
+    const std::int32_t count = CountPass(source, fileName, routes);
     file.Close();
     return count;
 }
 
-void ReadRecords(const std::string& fileName, std::int32_t count, std::vector<TDat>& data) {
+void ReadRecords(const std::string& fileName, std::int32_t count, std::vector<TDat>& data, TRoutes routes) {
     TFileHandle file = TFileHandle::OpenForReading(fileName);
-    TFileSource source(file);
-    ValuePass(source, fileName, count, data);
+    TFileSource source(file, routes);
+    ValuePass(source, fileName, count, data, routes);
     file.Close();
 }
 
-std::int32_t CountRecordsInText(std::string_view text, const std::string& sourceName) {
+std::int32_t CountRecordsInText(std::string_view text, const std::string& sourceName, TRoutes routes) {
     TTextSource source(text);
-    return CountPass(source, sourceName);
+    return CountPass(source, sourceName, routes);
 }
 
 void ReadRecordsFromText(std::string_view text, const std::string& sourceName, std::int32_t count,
-                         std::vector<TDat>& data) {
+                         std::vector<TDat>& data, TRoutes routes) {
     TTextSource source(text);
-    ValuePass(source, sourceName, count, data);
+    ValuePass(source, sourceName, count, data, routes);
 }
 
 namespace {
@@ -468,7 +468,7 @@ public:
     // The offset just after the first LF at or after offset; npos when there
     // is none close by.
     virtual std::size_t LineStartAfter(std::size_t offset) = 0;
-    virtual std::unique_ptr<TByteSource> From(std::size_t offset) = 0;
+    virtual std::unique_ptr<TByteSource> From(std::size_t offset, TRoutes routes) = 0;
     // True once any read has failed.
     virtual bool ReadFailed() const = 0;
 };
@@ -481,7 +481,7 @@ public:
         const std::size_t lineEnd = text_.find('\n', offset);
         return lineEnd == std::string_view::npos ? lineEnd : lineEnd + 1;
     }
-    std::unique_ptr<TByteSource> From(std::size_t offset) override {
+    std::unique_ptr<TByteSource> From(std::size_t offset, TRoutes) override {
         return std::make_unique<TTextSource>(text_.substr(offset));
     }
     bool ReadFailed() const override { return false; }
@@ -508,16 +508,16 @@ public:
         }
         return std::string_view::npos;
     }
-    std::unique_ptr<TByteSource> From(std::size_t offset) override {
-        return std::make_unique<TRangeSource>(*this, offset);
+    std::unique_ptr<TByteSource> From(std::size_t offset, TRoutes routes) override {
+        return std::make_unique<TRangeSource>(*this, offset, routes);
     }
     bool ReadFailed() const override { return failed_; }
 
 private:
     class TRangeSource final : public TByteSource {
     public:
-        TRangeSource(TFileRuns& runs, std::size_t offset)
-            : runs_(runs), offset_(offset), size_(fastPaths.BlockScanner ? kBlockSize : kPlainBlockSize),
+        TRangeSource(TFileRuns& runs, std::size_t offset, TRoutes routes)
+            : runs_(runs), offset_(offset), size_(routes.BlockScanner ? kBlockSize : kPlainBlockSize),
               buffer_(new char[size_]) {}
         std::string_view NextBlock(int& errorCode) override {
             const TReadResult r = runs_.file_.ReadAt(buffer_.get(), size_, offset_);
@@ -568,13 +568,30 @@ void RunParts(std::size_t parts, const Work& work) {
     for (std::size_t p = started; p < parts; ++p) work(p);
 }
 
-std::int32_t CountOnOneThread(TRunSource& source, const std::string& sourceName, TRecordRuns& runs) {
+std::int32_t CountOnOneThread(TRunSource& source, const std::string& sourceName, TRecordRuns& runs, TRoutes routes) {
     runs.Start = {0};
     runs.FirstRecord = {1};
-    return CountPass(*source.From(0), sourceName);
+    return CountPass(*source.From(0, routes), sourceName, routes);
 }
 
-std::int32_t CountInRuns(TRunSource& source, const std::string& sourceName, int threads, TRecordRuns& runs) {
+// What the value pass relies on in runs for count records over size bytes:
+// run 0 begins at byte 0 with record 1; each later run begins further on
+// (at a line start, which the caller's bytes alone can show) and after more
+// records, all within the data; only the last run may begin after the last
+// record (a run of blanks before the end of data). Then the runs take
+// disjoint, consecutive ranges of records, in the order of their bytes.
+bool RunsAreOrdered(const TRecordRuns& runs, std::size_t size, std::int32_t count) {
+    if (runs.Start.empty() || runs.Start.size() != runs.FirstRecord.size()) return false;
+    if (runs.Start[0] != 0 || runs.FirstRecord[0] != 1) return false;
+    for (std::size_t k = 1; k < runs.Start.size(); ++k) {
+        if (runs.Start[k] <= runs.Start[k - 1] || runs.Start[k] >= size) return false;
+        if (runs.FirstRecord[k] <= runs.FirstRecord[k - 1]) return false;
+    }
+    return runs.FirstRecord.back() <= std::int64_t{count} + 1;
+}
+
+std::int32_t CountInRuns(TRunSource& source, const std::string& sourceName, int threads, TRecordRuns& runs,
+                         TRoutes routes) {
     runs = TRecordRuns{};
     // Candidate starts of the runs: a line start at or after each equal share.
     std::vector<std::size_t> starts{0};
@@ -585,16 +602,18 @@ std::int32_t CountInRuns(TRunSource& source, const std::string& sourceName, int 
         if (start == std::string_view::npos || start >= size) break;
         if (start > starts.back()) starts.push_back(start);
     }
-    if (starts.size() < 2 || source.ReadFailed()) return CountOnOneThread(source, sourceName, runs);
+    if (starts.size() < 2 || source.ReadFailed()) return CountOnOneThread(source, sourceName, runs, routes);
 
     // Each run counts from its start, assuming that an input record begins
-    // there, up to the start of the next run. The assumption holds when the
-    // run before ends its last record exactly there.
+    // there, as one pass would begin it: at a line start, with the flags
+    // clear and no error pending. It stops only between two records, at the
+    // first record boundary at or past the next run's start, or where the
+    // data end.
     struct TRun {
         long long Count = 0;
         long long LineEnds = 0;
-        bool EndOfData = false;  // the data ended inside the run
-        bool Straddles = false;  // a record runs over the next run's start
+        std::size_t Consumed = 0;  // bytes from the run's start to where it stopped
+        bool EndOfData = false;    // the data ended inside the run
         std::exception_ptr Failure;
     };
     std::vector<TRun> results(starts.size());
@@ -604,13 +623,10 @@ std::int32_t CountInRuns(TRunSource& source, const std::string& sourceName, int 
             InitFloatingPoint();
             const bool last = p + 1 == starts.size();
             const std::size_t limit = last ? 0 : starts[p + 1] - starts[p];
-            const std::unique_ptr<TByteSource> bytes = source.From(starts[p]);
-            TRecordScanner scanner(*bytes, sourceName);
+            const std::unique_ptr<TByteSource> bytes = source.From(starts[p], routes);
+            TRecordScanner scanner(*bytes, sourceName, routes);
             for (;;) {
-                if (!last && scanner.Consumed() >= limit && !scanner.DataEnded()) {
-                    run.Straddles = scanner.Consumed() > limit;
-                    break;
-                }
+                if (!last && scanner.Consumed() >= limit && !scanner.DataEnded()) break;
                 if (scanner.AtEndOfData()) {
                     run.EndOfData = true;
                     scanner.RaisePending();
@@ -622,20 +638,26 @@ std::int32_t CountInRuns(TRunSource& source, const std::string& sourceName, int 
                 ++run.Count;
             }
             run.LineEnds = scanner.LineEnds();
+            run.Consumed = scanner.Consumed();
         } catch (...) {
             run.Failure = std::current_exception();
         }
     });
     ClearFloatingPointErrors();
     // A failed read is met where one pass meets it.
-    if (source.ReadFailed()) return CountOnOneThread(source, sourceName, runs);
+    if (source.ReadFailed()) return CountOnOneThread(source, sourceName, runs, routes);
 
+    // The runs are joined from the first on while each ends its last record
+    // exactly where the next begins. Then the next one began where one pass
+    // begins a record, and everything it found is what one pass finds there:
+    // its records follow those before it, its lines follow their line ends
+    // (it saw every line end of its bytes), and its failure is the first one
+    // of one pass. Nothing is taken from a run after the one where the data
+    // ended, nor from any run after one that ran over the next start.
     long long total = 0;
     long long lineEnds = 0;
     for (std::size_t p = 0; p < results.size(); ++p) {
         const TRun& run = results[p];
-        // A failure inside a run that began where a record begins is the
-        // failure that one pass over all the data meets first.
         if (run.Failure) {
             if (total + run.Count > std::numeric_limits<std::int32_t>::max()) break;
             RethrowFromRun(run.Failure, lineEnds);
@@ -645,19 +667,29 @@ std::int32_t CountInRuns(TRunSource& source, const std::string& sourceName, int 
         total += run.Count;
         lineEnds += run.LineEnds;
         if (total > std::numeric_limits<std::int32_t>::max()) break;
-        if (run.EndOfData || p + 1 == results.size()) return static_cast<std::int32_t>(total);
-        if (run.Straddles) break;
+        if (run.EndOfData || p + 1 == results.size()) {
+            if (!RunsAreOrdered(runs, size, static_cast<std::int32_t>(total)))
+                throw std::logic_error("CountRecords: runs out of order");
+            return static_cast<std::int32_t>(total);
+        }
+        const std::size_t limit = starts[p + 1] - starts[p];
+        // A run that neither failed nor met the end of data stopped at or past its limit.
+        if (run.Consumed < limit) throw std::logic_error("CountRecords: a run stopped before its end");
+        if (run.Consumed > limit) break;  // its last record runs over the next start
     }
     // The runs do not fit together.
-    return CountOnOneThread(source, sourceName, runs);
+    return CountOnOneThread(source, sourceName, runs, routes);
 }
 
 void ReadInRuns(TRunSource& source, const std::string& sourceName, std::int32_t count, std::vector<TDat>& data,
-                const TRecordRuns& runs) {
+                const TRecordRuns& runs, TRoutes routes) {
+    if (!runs.Start.empty() && !RunsAreOrdered(runs, source.Size(), std::numeric_limits<std::int32_t>::max() - 1)) {
+        throw std::invalid_argument("ReadRecords: runs that the counting pass cannot have found");
+    }
     std::size_t parts = 0;
     while (parts < runs.Start.size() && runs.FirstRecord[parts] <= count) ++parts;
     if (parts < 2) {
-        ValuePass(*source.From(0), sourceName, count, data);
+        ValuePass(*source.From(0, routes), sourceName, count, data, routes);
         return;
     }
     if (data.size() <= static_cast<std::size_t>(count)) {
@@ -668,11 +700,10 @@ void ReadInRuns(TRunSource& source, const std::string& sourceName, std::int32_t 
         try {
             InitFloatingPoint();
             const std::int32_t last = p + 1 < parts ? runs.FirstRecord[p + 1] - 1 : count;
-            const std::unique_ptr<TByteSource> bytes = source.From(runs.Start[p]);
-            TRecordScanner scanner(*bytes, sourceName);
-            const bool testOnce = fastPaths.BlockScanner;
+            const std::unique_ptr<TByteSource> bytes = source.From(runs.Start[p], routes);
+            TRecordScanner scanner(*bytes, sourceName, routes);
             for (std::int32_t i = runs.FirstRecord[p]; i <= last; ++i)
-                ReadRecordValues(scanner, data[static_cast<std::size_t>(i)], testOnce);
+                ReadRecordValues(scanner, data[static_cast<std::size_t>(i)], routes.BlockScanner);
         } catch (...) {
             failures[p] = std::current_exception();
         }
@@ -683,7 +714,7 @@ void ReadInRuns(TRunSource& source, const std::string& sourceName, std::int32_t 
     // pass runs again on one thread and fails where one pass fails.
     for (const std::exception_ptr& failure : failures) {
         if (failure) {
-            ValuePass(*source.From(0), sourceName, count, data);
+            ValuePass(*source.From(0, routes), sourceName, count, data, routes);
             return;
         }
     }
@@ -692,26 +723,27 @@ void ReadInRuns(TRunSource& source, const std::string& sourceName, std::int32_t 
 }  // namespace
 
 std::int32_t CountRecordsInText(std::string_view text, const std::string& sourceName, int threads,
-                                TRecordRuns& runs) {
+                                TRecordRuns& runs, TRoutes routes) {
     TTextRuns source(text);
-    return CountInRuns(source, sourceName, threads, runs);
+    return CountInRuns(source, sourceName, threads, runs, routes);
 }
 
 void ReadRecordsFromText(std::string_view text, const std::string& sourceName, std::int32_t count,
-                         std::vector<TDat>& data, const TRecordRuns& runs) {
+                         std::vector<TDat>& data, const TRecordRuns& runs, TRoutes routes) {
     TTextRuns source(text);
-    ReadInRuns(source, sourceName, count, data, runs);
+    ReadInRuns(source, sourceName, count, data, runs, routes);
 }
 
-std::int32_t CountRecordsInFile(const TFileHandle& file, std::size_t size, int threads, TRecordRuns& runs) {
+std::int32_t CountRecordsInFile(const TFileHandle& file, std::size_t size, int threads, TRecordRuns& runs,
+                                TRoutes routes) {
     TFileRuns source(file, size);
-    return CountInRuns(source, file.Path(), threads, runs);
+    return CountInRuns(source, file.Path(), threads, runs, routes);
 }
 
 void ReadRecordsFromFile(const TFileHandle& file, std::size_t size, std::int32_t count, std::vector<TDat>& data,
-                         const TRecordRuns& runs) {
+                         const TRecordRuns& runs, TRoutes routes) {
     TFileRuns source(file, size);
-    ReadInRuns(source, file.Path(), count, data, runs);
+    ReadInRuns(source, file.Path(), count, data, runs, routes);
 }
 
 }  // namespace pelvaro

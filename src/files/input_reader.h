@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "faultdata/fault_data.h"
+#include "platform/fast_paths.h"
 
 namespace pelvaro {
 
@@ -16,21 +17,27 @@ class TFileHandle;
 // Reads the whole file once and returns the number of input records. Fails
 // with EInOutError when the file cannot be opened or read or an input record
 // holds an invalid number (or a value too large for single precision).
-std::int32_t CountRecords(const std::string& fileName);
+std::int32_t CountRecords(const std::string& fileName, TRoutes routes = {});
 
 // Reads the file again and stores the three angles of input records 1..count
 // into Strike, Dip and Rake of data[1..count]; data must hold count + 1 records.
 // Fails with EInOutError, or with EOverflow for a value beyond single precision.
-void ReadRecords(const std::string& fileName, std::int32_t count, std::vector<TDat>& data);
+void ReadRecords(const std::string& fileName, std::int32_t count, std::vector<TDat>& data, TRoutes routes = {});
 
 // The same two passes over bytes already in memory (standard input, which can
 // be read only once); sourceName is the path that errors carry.
-std::int32_t CountRecordsInText(std::string_view text, const std::string& sourceName);
+std::int32_t CountRecordsInText(std::string_view text, const std::string& sourceName, TRoutes routes = {});
 void ReadRecordsFromText(std::string_view text, const std::string& sourceName, std::int32_t count,
-                         std::vector<TDat>& data);
+                         std::vector<TDat>& data, TRoutes routes = {});
 
 // Where a text splits into runs of whole input records: run k begins at byte
-// Start[k] with input record FirstRecord[k].
+// Start[k] with input record FirstRecord[k], where one pass over the text
+// begins that record. Run 0 begins at byte 0 with record 1; each later run
+// begins at a line start, after more records than the run before it; only
+// the last may begin after the last record (with only blanks left before
+// the end of data). So reading run k from Start[k] gives records FirstRecord[k] to
+// FirstRecord[k + 1] - 1 (to the count for the last run), with the lines of
+// the text after the line ends before Start[k].
 struct TRecordRuns {
     std::vector<std::size_t> Start;
     std::vector<std::int32_t> FirstRecord;
@@ -43,16 +50,17 @@ struct TRecordRuns {
 // values and errors, the line of an invalid number included, are those of
 // the passes on one thread.
 std::int32_t CountRecordsInText(std::string_view text, const std::string& sourceName, int threads,
-                                TRecordRuns& runs);
+                                TRecordRuns& runs, TRoutes routes = {});
 void ReadRecordsFromText(std::string_view text, const std::string& sourceName, std::int32_t count,
-                         std::vector<TDat>& data, const TRecordRuns& runs);
+                         std::vector<TDat>& data, const TRecordRuns& runs, TRoutes routes = {});
 
 // The same over a regular file that the caller holds open for reading (of
 // size bytes when it was opened), read at offsets in blocks: both passes see
 // the same bytes while the file is held. A failed read makes the pass run on
 // one thread, which meets the failure as CountRecords or ReadRecords would.
-std::int32_t CountRecordsInFile(const TFileHandle& file, std::size_t size, int threads, TRecordRuns& runs);
+std::int32_t CountRecordsInFile(const TFileHandle& file, std::size_t size, int threads, TRecordRuns& runs,
+                                TRoutes routes = {});
 void ReadRecordsFromFile(const TFileHandle& file, std::size_t size, std::int32_t count, std::vector<TDat>& data,
-                         const TRecordRuns& runs);
+                         const TRecordRuns& runs, TRoutes routes = {});
 
 }  // namespace pelvaro

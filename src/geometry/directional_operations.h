@@ -6,6 +6,8 @@
 
 #include <array>
 
+#include "platform/fast_paths.h"
+
 namespace pelvaro {
 
 // x towards east, y towards north, z upwards.
@@ -28,7 +30,7 @@ struct TMatrix3 {
 };
 
 // A brought into [0, B) by whole multiples of B, for A >= -2B.
-float RealMod(float a, float b);
+float RealMod(float a, float b, TRoutes routes = {});
 TAnglePair MakePair(float a, float b);
 // (polar angle, longitude) -> (azimuth, plunge).
 TAnglePair PolarToAzPl(TAnglePair p);
@@ -41,7 +43,7 @@ TVec3 AzPlToVec(TAnglePair p);
 float DotProduct(const TVec3& a, const TVec3& b);
 TVec3 MulMatVec(const TMatrix3& m, const TVec3& v);
 // Rz(second) x Rx(first) x Rz(third), angles in degrees.
-TMatrix3 EulerMatrix(float first, float second, float third);
+TMatrix3 EulerMatrix(float first, float second, float third, TRoutes routes = {});
 TVec3 NegateVec(const TVec3& v);
 
 inline constexpr const char* kZeroDivideMessage = "Zero divide";

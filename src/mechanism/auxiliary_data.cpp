@@ -3,8 +3,7 @@
 
 namespace pelvaro {
 
-void DeriveMechanisms(const TDataSet& given, std::int32_t first, std::int32_t last, TMechanismRun& run,
-                      TGridCells& grid) {
+void ComputeMechanisms(const TDataSet& given, std::int32_t first, std::int32_t last, TMechanismRun& run) {
     const std::int32_t count = last < first ? 0 : last - first + 1;
     run.First = first;
     run.Auxiliary.DataCount = count;
@@ -19,6 +18,11 @@ void DeriveMechanisms(const TDataSet& given, std::int32_t first, std::int32_t la
         a.Dip = m.Auxiliary.Dip;
         a.Rake = m.Auxiliary.Rake;
     }
+}
+
+void DeriveMechanisms(const TDataSet& given, std::int32_t first, std::int32_t last, TMechanismRun& run,
+                      TGridCells& grid) {
+    ComputeMechanisms(given, first, last, run);
     ShowInputAngles(run.Auxiliary, grid);
     ComputeFaultPlanes(run.Auxiliary, grid);
     ComputeSlipLines(run.Auxiliary, grid);

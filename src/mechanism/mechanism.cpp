@@ -3,7 +3,12 @@
 // extended precision; only the final angles are rounded to single.
 #include "mechanism/mechanism.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
 
 #include "platform/extended.h"
 
@@ -24,10 +29,17 @@ constexpr Extended kResidue = 0x1p-40L;
 // Sine and cosine of an angle in degrees. The angle is reduced exactly modulo
 // 360 and then to within 45 degrees of a multiple of 90, so that multiples of
 // 90 give exact zeros and ones and 45 gives equal sine and cosine.
-void SinCosDegrees(float degrees, Extended& sine, Extended& cosine) {
-    const Extended r = std::fmod(static_cast<Extended>(degrees), 360.0L);  // exact
-    const Extended k = std::nearbyint(r / 90.0L);
-    const Extended y = r - k * 90.0L;  // exact: r and k * 90 are both multiples of r's last place
+void ReducedSinCos(float degrees, Extended& sine, Extended& cosine) {
+    // Every remainder of a single modulo 360 is a single again, so the
+    // double steps are exact.
+    double r = static_cast<double>(degrees);
+    if (!std::isfinite(r)) {
+        sine = cosine = std::numeric_limits<Extended>::quiet_NaN();
+        return;
+    }
+    if (std::fabs(r) >= 360.0) r = std::fmod(r, 360.0);
+    const int k = static_cast<int>(r / 90.0 + (r < 0 ? -0.5 : 0.5));
+    const Extended y = static_cast<Extended>(r - 90.0 * k);
     Extended s, c;
     if (std::fabs(y) == 45.0L) {
         c = std::sqrt(0.5L);
@@ -35,12 +47,35 @@ void SinCosDegrees(float degrees, Extended& sine, Extended& cosine) {
     } else {
         SinCos(Rad(y), s, c);
     }
-    switch (static_cast<int>(k) & 3) {  // two's complement: -1 & 3 == 3
+    switch (k & 3) {  // two's complement: -1 & 3 == 3
     case 0: sine = s; cosine = c; break;
     case 1: sine = c; cosine = -s; break;
     case 2: sine = -s; cosine = -c; break;
     default: sine = -c; cosine = s; break;
     }
+}
+
+// The same through a small cache per thread: the results depend on the
+// angle's bits alone, and catalogues repeat a few thousand angles.
+void SinCosDegrees(float degrees, Extended& sine, Extended& cosine) {
+    struct TEntry {
+        std::uint64_t Tag = 0;  // angle bits with bit 32 set once filled
+        Extended Sine = 0, Cosine = 0;
+    };
+    constexpr int kBits = 14;
+    using TCache = std::array<TEntry, std::size_t{1} << kBits>;
+    // Made on a thread's first use only: threads that never ask carry none.
+    thread_local std::unique_ptr<TCache> cache;
+    if (!cache) cache = std::make_unique<TCache>();
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(degrees);
+    const std::uint64_t tag = bits | (std::uint64_t{1} << 32);
+    TEntry& entry = (*cache)[(bits * 0x9E3779B1u) >> (32 - kBits)];
+    if (entry.Tag != tag) {
+        ReducedSinCos(degrees, entry.Sine, entry.Cosine);
+        entry.Tag = tag;
+    }
+    sine = entry.Sine;
+    cosine = entry.Cosine;
 }
 
 // The unit normal n (upwards, into the hanging wall) and the unit slip u of
@@ -108,29 +143,39 @@ TPlaneAngles AuxiliaryOf(const TVecX& givenNormal, const TVecX& givenSlip) {
     return plane;
 }
 
+// Degrees of the angle of (x, y) for the axes: double precision is ample for
+// their single results and quicker than the extended arc tangent.
+double AxisDegrees(Extended y, Extended x) {
+    return std::atan2(static_cast<double>(y), static_cast<double>(x)) * (180.0 / 3.14159265358979323846);
+}
+
 // The lower end of the line along v (of nonzero length).
 TAxis AxisOf(TVecX v) {
     if (v.z < 0) v = Negated(v);
-    const Extended h = std::sqrt(v.x * v.x + v.y * v.y);
-    const Extended length = std::sqrt(h * h + v.z * v.z);
+    const Extended hh = v.x * v.x + v.y * v.y;
+    const Extended length = std::sqrt(hh + v.z * v.z);
     TAxis axis;
     if (v.z <= kResidue * length) {
         // Horizontal: the trend in [0, 180).
-        Extended trend = Degrees(v.y, v.x);
-        if (trend < 0) trend += 180.0L;
-        if (trend >= 180.0L) trend -= 180.0L;
-        axis.Trend = RoundToSingle(trend + 0.0L);
+        double trend = AxisDegrees(v.y, v.x);
+        if (trend < 0) trend += 180.0;
+        if (trend >= 180.0) trend -= 180.0;
+        axis.Trend = static_cast<float>(trend + 0.0);
         if (axis.Trend >= 180.0f) axis.Trend = 0.0f;
         axis.Plunge = 0.0f;
         return axis;
     }
+    const Extended h = std::sqrt(hh);
     if (h <= kResidue * length) {
         axis.Trend = 0.0f;
         axis.Plunge = 90.0f;
         return axis;
     }
-    axis.Trend = Azimuth360(Degrees(v.y, v.x));
-    axis.Plunge = RoundToSingle(Degrees(v.z, h));
+    double trend = AxisDegrees(v.y, v.x);
+    if (trend < 0) trend += 360.0;
+    axis.Trend = static_cast<float>(trend + 0.0);
+    if (axis.Trend >= 360.0f) axis.Trend = 0.0f;
+    axis.Plunge = static_cast<float>(AxisDegrees(v.z, h));
     return axis;
 }
 

@@ -6,7 +6,9 @@
 // clockwise seen from the hanging wall (90 reverse, -90 normal, 0 left-
 // lateral, 180 right-lateral). n is the unit normal pointing from the footwall
 // into the hanging wall (upwards), u the unit slip vector of the hanging wall.
-// Everything is computed in extended precision and rounded once to single.
+// n, u, the axes' vectors and the auxiliary plane's angles are computed in
+// extended precision, the axes' angles in double precision from those
+// vectors; each result is rounded once to single.
 //
 // Rules for the cases with more than one description:
 // - Auxiliary plane: its normal is u and its slip vector n, both negated when

@@ -57,6 +57,9 @@ Extended ArcCos(Extended q) {
     return ArcTan2(Sqrt(rest), q);
 }
 
-void RaiseInvalidOperation() { throw EInvalidOp(); }
+void RaiseInvalidOperation() {
+    ClearFloatingPointErrors();
+    throw EInvalidOp();
+}
 
 }  // namespace pelvaro

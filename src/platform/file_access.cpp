@@ -279,6 +279,11 @@ void TFileHandle::SetMode(mode_t mode) {
     mode_ = mode;
 }
 
+void TFileHandle::Truncate() {
+    if (::ftruncate(descriptor_, 0) != 0) FailErrno(errno, path_);
+    if (::lseek(descriptor_, 0, SEEK_SET) < 0) FailErrno(errno, path_);
+}
+
 void TFileHandle::Sync() {
     if (::fsync(descriptor_) != 0) FailErrno(errno, path_);
 }

@@ -87,6 +87,10 @@ public:
     // Sets the permission bits of the open file.
     void SetMode(mode_t mode);
 
+    // Cuts the file to length zero and writes from its start again (a file
+    // held by LockForReplacing that is then written in place).
+    void Truncate();
+
     // Forces the written data to the disk.
     void Sync();
 
@@ -100,6 +104,8 @@ public:
     void Close();
 
 private:
+    friend bool TakeOverIdentity(TFileHandle& replacement, const TFileHandle& original);
+
     TFileHandle(int descriptor, bool owned, TFileKind kind, mode_t mode, std::string path);
     void Release() noexcept;
 

@@ -109,6 +109,19 @@ TEST_F(DirectionalTest, RealModOutsideTheTruncationRangeIsAnInvalidOperation) {
     EXPECT_NO_THROW(RealMod(3e21f, 360));
 }
 
+// A zero divisor makes the quotient infinite (or not a number), which the
+// truncation refuses: the invalid-operation error, and the flag of the
+// division stays behind for no later operation.
+TEST_F(DirectionalTest, RealModByZeroIsAnInvalidOperationThatLeavesNoFlagRaised) {
+    for (const float a : {5.0f, -3.0f, 0.0f}) {
+        SCOPED_TRACE(a);
+        EXPECT_THROW(RealMod(a, 0.0f), EInvalidOp);
+        EXPECT_FALSE(FloatingPointErrorRaised(a));
+        EXPECT_NO_THROW(DotProduct({1, 2, 3}, {4, 5, 6}));
+        EXPECT_EQ(RealMod(-1, 360), 359.0f);
+    }
+}
+
 TEST_F(DirectionalTest, ArithmeticErrorsEndTheOperation) {
     EXPECT_THROW(DotProduct({1e20f, 0, 0}, {1e20f, 0, 0}), EOverflow);
     EXPECT_THROW(VecToPolar({3e19f, 3e19f, 0}), EOverflow);

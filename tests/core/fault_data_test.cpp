@@ -2,6 +2,7 @@
 // record, and how the passes fail.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,54 @@ TEST_F(FaultDataTest, ResizeDataReplacesEveryRecord) {
     EXPECT_EQ(set.DataCount, 2);  // left to the caller
     ResizeData(set, 0);
     EXPECT_EQ(set.Data.size(), 1u);
+}
+
+// What one record gives: its fields, the error that ended it and the
+// messages it showed.
+std::string OutcomeOfRecord(float strike, float dip, float rake, TRoutes routes) {
+    std::string outcome;
+    MessageHandler previous = SetMessageHandler([&](std::string_view t) { outcome += "message " + std::string(t) + "; "; });
+    TDat d;
+    d.Strike = strike;
+    d.Dip = dip;
+    d.Rake = rake;
+    try {
+        ComputeFaultPlane(d, routes);
+        ComputeSlipLine(d, routes);
+    } catch (const EMathError& e) {
+        outcome += std::string("error ") + e.what() + "; ";
+    }
+    SetMessageHandler(previous);
+    for (const float v : {d.Faz, d.Fpl, d.Saz, d.Spl}) outcome += std::to_string(testing::Bits(v)) + " ";
+    outcome += d.SenseText();
+    return outcome;
+}
+
+// The per-record test of the flags, the sine cache and the short modulo, in
+// every combination, give what the plain steps give: on ordinary records,
+// where the per-record test gives up (a modulo beyond the short range or
+// beyond the truncation, a slip vector of zero length) and where a step fails.
+TEST_F(FaultDataTest, EveryRouteOfThePassesGivesThePlainResults) {
+    std::vector<std::array<float, 3>> records;
+    for (const PassCase& c : kPassCases) records.push_back({c.strike, c.dip, c.rake});
+    const float kMax = 3.4028235e38f;
+    for (const std::array<float, 3> r : std::vector<std::array<float, 3>>{
+             {1e19f, 30, 1e19f}, {3e20f, 80, -3e20f}, {2e18f, 45, 7e18f}, {-1e10f, 45, -1e10f},  // long modulo
+             {0, 1e21f, 1e21f}, {1e21f, 1e21f, 0},                                              // zero vector
+             {4e21f, 45, 90}, {10, 30, 4e21f}, {kMax, 10, 10}, {10, 10, -kMax}, {10, kMax, 10}}) // errors
+        records.push_back(r);
+    for (int bits = 0; bits < 8; ++bits) {
+        TRoutes routes = TRoutes::Plain();
+        routes.RecordChecks = (bits & 1) != 0;
+        routes.ShortModulo = (bits & 2) != 0;
+        routes.SineCache = (bits & 4) != 0;
+        SCOPED_TRACE(::testing::Message() << "record checks " << routes.RecordChecks << ", short modulo "
+                                          << routes.ShortModulo << ", sine cache " << routes.SineCache);
+        for (const auto& [strike, dip, rake] : records) {
+            SCOPED_TRACE(::testing::Message() << strike << " " << dip << " " << rake);
+            EXPECT_EQ(OutcomeOfRecord(strike, dip, rake, routes), OutcomeOfRecord(strike, dip, rake, TRoutes::Plain()));
+        }
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "file_test_support.h"
+#include "support/program_copy.h"
 
 extern char** environ;
 
@@ -47,7 +48,9 @@ RunResult RunConverter(const std::vector<std::string>& arguments, const std::str
     std::vector<char*> envp;
     for (auto& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::vector<std::string> argvText{PELVARO_CONVERT_PATH};
+    // Another user runs a copy that is reachable wherever the build tree lies.
+    std::vector<std::string> argvText{unprivileged ? testing::CopyRunnableByAll(PELVARO_CONVERT_PATH)
+                                                   : std::string(PELVARO_CONVERT_PATH)};
     argvText.insert(argvText.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& a : argvText) argv.push_back(a.data());
@@ -104,7 +107,11 @@ const ConvertCase kConvertCases[] = {
     {"InvalidNumber", "0 45 90\n\n10 abc 30\n", {}, 1, "", "pelvaro-convert: {in}:3: invalid number 'abc'\n"},
     {"InvalidNumberInTable", "Strike Dip Rake\n0 45 90\n", {"--table"}, 1, "",
      "pelvaro-convert: {in}:1: invalid number 'Strike'\n"},
-    {"TooLargeForSingle", "0 45 90\n1e39 0 0\n", {}, 1, "", "pelvaro-convert: {in}:2: invalid number '1e39'\n"},
+    {"TooLargeForSingle", "0 45 90\n1e39 0 0\n", {}, 1, "",
+     "pelvaro-convert: {in}:2: number '1e39' is too large for single precision\n"},
+    {"BeyondTheExtendedRange", "0 45 -1e5000\n", {"--table"}, 1, "",
+     "pelvaro-convert: {in}:1: number '-1e5000' is too large for single precision\n"},
+    {"LargeButInvalid", "0 45 1e39e\n", {}, 1, "", "pelvaro-convert: {in}:1: invalid number '1e39e'\n"},
     {"ZeroDivideWarns", "0 1e21 1e21\n", {}, 0, "  90.0 1.00000002004087734E21   90.0 -90.0  D\r\n",
      "pelvaro-convert: warning: Zero divide\n"},
 };
@@ -174,26 +181,111 @@ TEST_F(ConverterOutputTest, WritesTheOutputFileAndNothingElse) {
     EXPECT_EQ(RunConverter({input, "-o", "-"}).out, expected);
 }
 
-TEST_F(ConverterOutputTest, ReplacesAnExistingFileKeepingItsPermissions) {
-    const std::string out = testing::WriteFile(dir / "faults.kfl", std::string(500, 'x'));
-    ::chmod(out.c_str(), 0640);
-    EXPECT_EQ(RunConverter({input, "-o", out}).status, 0);
-    EXPECT_EQ(testing::ReadFile(out), expected);
+struct stat StatOf(const std::string& path) {
     struct stat st {};
-    ASSERT_EQ(::stat(out.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (::stat(path.c_str(), &st) != 0) ADD_FAILURE() << "no file " << path;
+    return st;
 }
 
-TEST_F(ConverterOutputTest, ReplacesTheFileBehindALink) {
-    const std::string real = testing::WriteFile(dir / "real.kfl", "old");
-    const std::string link = dir / "link.kfl";
-    ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
-    EXPECT_EQ(RunConverter({input, "-o", link}).status, 0);
-    EXPECT_EQ(testing::ReadFile(real), expected);
-    struct stat st {};
-    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode));
+// The replacement takes over the permission bits, and (as root, who may give
+// a file away) the owner and group of the file it replaces.
+TEST_F(ConverterOutputTest, ReplacementKeepsModeOwnerAndGroup) {
+    const std::string out = testing::WriteFile(dir / "faults.kfl", std::string(500, 'x'));
+    ::chmod(out.c_str(), 0640);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(out.c_str(), testing::kNobody, testing::kNobody), 0);
+    }
+    const struct stat before = StatOf(out);
+    EXPECT_EQ(RunConverter({input, "-o", out}).status, 0);
+    EXPECT_EQ(testing::ReadFile(out), expected);
+    const struct stat after = StatOf(out);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(testing::EntriesIn(dir.Path()), 2u);
 }
+
+// A second name of the file sees the new text too: the file is written in
+// place, after the whole conversion; a failed conversion changes neither name.
+TEST_F(ConverterOutputTest, FileWithASecondNameIsWrittenInPlace) {
+    const std::string out = testing::WriteFile(dir / "faults.kfl", "old text\r\n");
+    const std::string other = dir / "other-name.kfl";
+    ASSERT_EQ(::link(out.c_str(), other.c_str()), 0);
+    const std::string bad = testing::WriteFile(dir / "bad.txt", "1 2 3\n4 5 six\n");
+    EXPECT_EQ(RunConverter({bad, "-o", out}).status, 1);
+    EXPECT_EQ(testing::ReadFile(out), "old text\r\n");
+    const ino_t inode = StatOf(out).st_ino;
+    const RunResult r = RunConverter({input, "-o", out});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(testing::ReadFile(out), expected);
+    EXPECT_EQ(testing::ReadFile(other), expected);
+    EXPECT_EQ(StatOf(out).st_ino, inode);
+    EXPECT_EQ(StatOf(out).st_nlink, 2u);
+    EXPECT_EQ(testing::EntriesIn(dir.Path()), 4u);
+}
+
+struct LinkCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // name, what it leads to ({dir}: the test folder)
+    std::string written;                                    // the file that gets the text
+};
+
+const LinkCase kLinkCases[] = {
+    {"ToAFile", {{"link.kfl", "real.kfl"}}, "real.kfl"},
+    {"ToAFileByAbsolutePath", {{"link.kfl", "{dir}/real.kfl"}}, "real.kfl"},
+    {"ToALinkToAFile", {{"link.kfl", "middle.kfl"}, {"middle.kfl", "real.kfl"}}, "real.kfl"},
+    {"IntoAnotherFolder", {{"link.kfl", "sub/real.kfl"}}, "sub/real.kfl"},
+    {"Dangling", {{"link.kfl", "new.kfl"}}, "new.kfl"},
+    {"DanglingIntoAnotherFolder", {{"link.kfl", "sub/new.kfl"}}, "sub/new.kfl"},
+    {"ToADanglingLink", {{"link.kfl", "middle.kfl"}, {"middle.kfl", "sub/new.kfl"}}, "sub/new.kfl"},
+    {"FromAnotherFolder", {{"sub/link.kfl", "../real.kfl"}}, "real.kfl"},
+};
+
+class ConverterLinkTest : public ConverterOutputTest, public ::testing::WithParamInterface<LinkCase> {};
+
+// A symbolic link is followed as editors follow it: the file it leads to is
+// replaced, or created when it is missing, and the links stay links.
+TEST_P(ConverterLinkTest, WritesTheFileTheLinkLeadsTo) {
+    const LinkCase& c = GetParam();
+    std::filesystem::create_directory(dir / "sub");
+    testing::WriteFile(dir / "real.kfl", "old");
+    testing::WriteFile(dir / "sub/real.kfl", "old");
+    for (const auto& [name, to] : c.links) {
+        ASSERT_EQ(::symlink(Replace(to, "{dir}", dir.Path()).c_str(), (dir / name).c_str()), 0);
+    }
+    const std::string link = dir / c.links.front().first;
+    const std::string bad = testing::WriteFile(dir / "bad.txt", "x\n");
+    const bool created = c.written.find("new") != std::string::npos;
+    EXPECT_EQ(RunConverter({bad, "-o", link}).status, 1);
+    if (created) {
+        EXPECT_FALSE(testing::Exists(dir / c.written));
+    } else {
+        EXPECT_EQ(testing::ReadFile(dir / c.written), "old");
+    }
+
+    const RunResult r = RunConverter({input, "-o", link});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(testing::ReadFile(dir / c.written), expected);
+    for (const auto& [name, to] : c.links) {
+        struct stat st {};
+        ASSERT_EQ(::lstat((dir / name).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << name;
+    }
+    for (const char* file : {"real.kfl", "sub/real.kfl"}) {
+        if (c.written != file) {
+            EXPECT_EQ(testing::ReadFile(dir / file), "old") << file;
+        }
+    }
+    EXPECT_EQ(testing::EntriesIn(dir.Path()) + testing::EntriesIn(dir / "sub"),
+              5 + c.links.size() + (created ? 1 : 0))
+        << "no temporary file is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, ConverterLinkTest, ::testing::ValuesIn(kLinkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConverterOutputTest, FailedConversionCreatesOrChangesNoOutputFile) {
     const std::string bad = testing::WriteFile(dir / "bad.txt", "1 2 3\n4 5 six\n");
@@ -222,6 +314,13 @@ const OutputFailureCase kOutputFailures[] = {
     {"ReadOnlyFile", "{dir}/readonly.kfl", "access denied (error 5)"},
     {"HeldByAReader", "{dir}/held.kfl", "the file is in use by another program (error 32)"},
     {"DiskFull", "/dev/full", "not enough space on the disk (error 112)"},
+    {"FifoWithoutAReader", "{dir}/fifo",
+     "a named pipe that no program is reading, so nothing can be written to it (error 233)"},
+    {"FifoWithoutAReaderBehindALink", "{dir}/fifo-link",
+     "a named pipe that no program is reading, so nothing can be written to it (error 233)"},
+    {"LinkIntoAMissingFolder", "{dir}/dangling", "no such folder, or the path is invalid (error 3)"},
+    {"LoopOfLinks", "{dir}/loop", "no such folder, or the path is invalid (error 3)"},
+    {"LinkToAReadOnlyFile", "{dir}/readonly-link", "access denied (error 5)"},
 };
 
 class ConverterOutputFailureTest : public ConverterOutputTest,
@@ -232,6 +331,13 @@ TEST_P(ConverterOutputFailureTest, ReportsThePathAndReasonAndLeavesTheFolderAsIt
     ::chmod(readOnly.c_str(), 0444);
     const std::string held = testing::WriteFile(dir / "held.kfl", "held\r\n");
     testing::ForeignLock reader(held, F_RDLCK);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    for (const auto& [name, to] : {std::pair<std::string, std::string>{"fifo-link", "fifo"},
+                                   {"dangling", "no-such-folder/out.kfl"},
+                                   {"loop", "loop"},
+                                   {"readonly-link", "readonly.kfl"}}) {
+        ASSERT_EQ(::symlink(to.c_str(), (dir / name).c_str()), 0);
+    }
     const std::size_t entries = testing::EntriesIn(dir.Path());
 
     const std::string target = Replace(GetParam().target, "{dir}", dir.Path());
@@ -251,25 +357,65 @@ TEST_P(ConverterOutputFailureTest, ReportsThePathAndReasonAndLeavesTheFolderAsIt
 INSTANTIATE_TEST_SUITE_P(Targets, ConverterOutputFailureTest, ::testing::ValuesIn(kOutputFailures),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// As root (CI) the converter runs as nobody; a file of another user can only
-// be made as root.
+// As root (CI) the converter runs as nobody, otherwise as the user running
+// the tests; a file of another user can only be made as root.
 TEST_F(ConverterOutputTest, AccessDeniedForAnUnprivilegedUser) {
+    if (const std::string reason = testing::NoUnprivilegedUser(); !reason.empty()) GTEST_SKIP() << reason;
     dir.OpenToAll();
     ::chmod(input.c_str(), 0644);
     std::filesystem::create_directory(dir / "closed");
+    const std::string readOnly = testing::WriteFile(dir / "closed/readonly.kfl", "read-only\r\n");
+    ::chmod(readOnly.c_str(), 0444);
     ::chmod((dir / "closed").c_str(), 0555);
-    std::vector<std::string> targets{dir / "closed/out.kfl"};
+    std::vector<std::string> targets{dir / "closed/out.kfl", readOnly};
     const std::string others = testing::WriteFile(dir / "others.kfl", "not yours\r\n");
     ::chmod(others.c_str(), 0644);
     if (::geteuid() == 0) targets.push_back(others);
     for (const std::string& target : targets) {
         const RunResult r = RunConverter({input, "-o", target}, "", {"LC_ALL=C"}, true);
         ASSERT_NE(r.status, 121) << "could not drop privileges";
+        ASSERT_NE(r.status, 122) << "could not run the converter";
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, "pelvaro-convert: cannot write '" + target + "': access denied (error 5)\n");
     }
-    EXPECT_EQ(testing::EntriesIn((dir / "closed")), 0u);
+    EXPECT_EQ(testing::EntriesIn((dir / "closed")), 1u);
+    EXPECT_EQ(testing::ReadFile(readOnly), "read-only\r\n");
     EXPECT_EQ(testing::ReadFile(others), "not yours\r\n");
+}
+
+// Where the user may write the file but no replacement may be made, the file
+// is written in place once the conversion is complete, and stays the same
+// file: in a folder the user may not write, and (as root) a file of another
+// owner, which a replacement made by the user would take away from it.
+TEST_F(ConverterOutputTest, UnprivilegedUserWritesInPlaceWhereNoReplacementMayBeMade) {
+    if (const std::string reason = testing::NoUnprivilegedUser(); !reason.empty()) GTEST_SKIP() << reason;
+    dir.OpenToAll();
+    ::chmod(input.c_str(), 0644);
+    std::filesystem::create_directory(dir / "closed");
+    std::vector<std::string> targets{testing::WriteFile(dir / "closed/shared.kfl", std::string(300, 'o'))};
+    ::chmod((dir / "closed").c_str(), 0555);
+    if (::geteuid() == 0) targets.push_back(testing::WriteFile(dir / "roots.kfl", std::string(300, 'o')));
+    const std::string bad = testing::WriteFile(dir / "bad.txt", "1 2 3\n4 5 six\n");
+    ::chmod(bad.c_str(), 0644);
+    for (const std::string& target : targets) {
+        ::chmod(target.c_str(), 0666);
+        const struct stat before = StatOf(target);
+        EXPECT_EQ(RunConverter({bad, "-o", target}, "", {"LC_ALL=C"}, true).status, 1);
+        EXPECT_EQ(testing::ReadFile(target), std::string(300, 'o')) << "a failed conversion changes nothing";
+        const RunResult r = RunConverter({input, "-o", target}, "", {"LC_ALL=C"}, true);
+        ASSERT_NE(r.status, 121) << "could not drop privileges";
+        ASSERT_NE(r.status, 122) << "could not run the converter";
+        EXPECT_EQ(r.status, 0) << target;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(testing::ReadFile(target), expected);
+        const struct stat after = StatOf(target);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_mode & 07777, 0666u);
+    }
+    EXPECT_EQ(testing::EntriesIn(dir / "closed"), 1u);
+    EXPECT_EQ(testing::EntriesIn(dir.Path()), targets.size() == 2 ? 4u : 3u) << "no temporary file is left";
 }
 
 // A locale whose decimal separator is the comma, made for the test.

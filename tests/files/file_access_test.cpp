@@ -1,5 +1,6 @@
 // File-access layer: the sharing rules between readers and writers, the
-// kinds of target, replacing a held file, and the error numbers.
+// kinds of target, replacing a held file, and the error numbers; what a
+// replacement of an output file asks of the system.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include "file_test_support.h"
 #include "platform/errors.h"
 #include "platform/file_access.h"
+#include "platform/file_replace.h"
 
 namespace pelvaro {
 namespace {
@@ -69,7 +71,11 @@ INSTANTIATE_TEST_SUITE_P(Modes, SharingTest,
                          ::testing::Values(SharingCase{Side::Reader, Side::Reader, 0},
                                            SharingCase{Side::Reader, Side::Writer, 32},
                                            SharingCase{Side::Writer, Side::Reader, 32},
-                                           SharingCase{Side::Writer, Side::Writer, 32}));
+                                           SharingCase{Side::Writer, Side::Writer, 32}),
+                         [](const auto& info) {
+                             auto name = [](Side side) { return side == Side::Reader ? "Reader" : "Writer"; };
+                             return std::string(name(info.param.first)) + "Then" + name(info.param.second);
+                         });
 
 TEST(FileAccess, KindsOfTarget) {
     TempDir dir;
@@ -158,6 +164,112 @@ TEST(FileAccess, RenameReplacesTheTarget) {
     EXPECT_EQ(testing::ReadFile(to), "new");
     EXPECT_FALSE(testing::Exists(from));
     EXPECT_EQ(ErrorCodeOf([&] { RenameFile(dir / "missing", to); }), io_codes::FileNotFound);
+}
+
+TEST(FileReplace, InspectFollowsLinksToWhatTheyName) {
+    TempDir dir;
+    const std::string real = testing::WriteFile(dir / "real.kfl", "x");
+    ASSERT_EQ(::link(real.c_str(), (dir / "second.kfl").c_str()), 0);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    for (const auto& [name, to] : {std::pair<const char*, const char*>{"link", "real.kfl"},
+                                   {"chain", "link"},
+                                   {"dangling", "missing/new.kfl"},
+                                   {"to-dangling", "dangling"},
+                                   {"loop", "loop"}}) {
+        ASSERT_EQ(::symlink(to, (dir / name).c_str()), 0);
+    }
+    struct Case {
+        std::string path;
+        TTargetKind kind;
+        std::string resolved;
+        std::uint64_t links;
+    };
+    char* canonical = ::realpath(real.c_str(), nullptr);
+    const std::string realPath = canonical;
+    std::free(canonical);
+    const Case cases[] = {
+        {real, TTargetKind::Regular, realPath, 2},
+        {dir / "chain", TTargetKind::Regular, realPath, 2},
+        {dir / "to-dangling", TTargetKind::Missing, dir / "missing/new.kfl", 0},
+        {dir / "none.kfl", TTargetKind::Missing, dir / "none.kfl", 0},
+        {dir.Path(), TTargetKind::Folder, dir.Path(), 0},
+        {dir / "fifo", TTargetKind::Pipe, dir / "fifo", 1},
+        {"/dev/null", TTargetKind::CharacterDevice, "/dev/null", 0},
+    };
+    for (const Case& c : cases) {
+        const TOutputTarget target = InspectOutputTarget(c.path);
+        EXPECT_EQ(target.Kind, c.kind) << c.path;
+        EXPECT_EQ(target.Path, c.resolved) << c.path;
+        if (c.kind == TTargetKind::Regular || c.kind == TTargetKind::Missing || c.kind == TTargetKind::Pipe) {
+            EXPECT_EQ(target.Links, c.links) << c.path;
+        }
+    }
+    EXPECT_EQ(ErrorCodeOf([&] { InspectOutputTarget(dir / "loop"); }), io_codes::PathNotFound);
+    EXPECT_EQ(ErrorCodeOf([&] { InspectOutputTarget(real + "/below"); }), io_codes::PathNotFound);
+    EXPECT_EQ(ErrorCodeOf([] { InspectOutputTarget(""); }), io_codes::PathNotFound);
+    EXPECT_EQ(ErrorCodeOf([] { InspectOutputTarget(std::string("a\0b", 3)); }), io_codes::InvalidName);
+}
+
+TEST(FileReplace, ReplacementTakesOverModeOwnerAndGroup) {
+    TempDir dir;
+    const std::string original = testing::WriteFile(dir / "original", "old");
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(original.c_str(), testing::kNobody, testing::kNobody), 0);
+    }
+    // Set-group-ID as well, which a change of owner would clear.
+    ::chmod(original.c_str(), 02750);
+    TFileHandle held = TFileHandle::LockForReplacing(original);
+    const std::string temporary = TemporaryNameBeside(original);
+    EXPECT_EQ(temporary.rfind(dir.Path() + "/.original.pelvaro-", 0), 0u) << temporary;
+    TFileHandle replacement = TFileHandle::CreateNewForWriting(temporary);
+    ASSERT_TRUE(TakeOverIdentity(replacement, held));
+    struct stat from {};
+    struct stat to {};
+    ASSERT_EQ(::stat(original.c_str(), &from), 0);
+    ASSERT_EQ(::stat(temporary.c_str(), &to), 0);
+    EXPECT_EQ(to.st_mode & 07777, root ? 02750u : from.st_mode & 07777);
+    EXPECT_EQ(to.st_uid, from.st_uid);
+    EXPECT_EQ(to.st_gid, from.st_gid);
+}
+
+// An unprivileged user cannot give a new file to another owner: the caller
+// is told so, and the file keeps its own owner.
+TEST(FileReplace, OwnerThatCannotBeKept) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a file of another owner can only be made as root";
+    TempDir dir;
+    dir.OpenToAll();
+    const std::string original = testing::WriteFile(dir / "roots", "old");
+    ::chmod(original.c_str(), 0666);
+    const auto result = testing::RunInChild(testing::BecomeUnprivileged, [&] {
+        TFileHandle held = TFileHandle::LockForReplacing(original);
+        TFileHandle replacement = TFileHandle::CreateNewForWriting(dir / "replacement");
+        const bool kept = TakeOverIdentity(replacement, held);
+        struct stat st {};
+        ::stat((dir / "replacement").c_str(), &st);
+        return (kept ? 10 : 0) + (st.st_uid == testing::kNobody ? 1 : 0);
+    });
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, 1) << "not kept, and still the user's own file";
+}
+
+TEST(FileReplace, TruncateWritesTheHeldFileAnew) {
+    TempDir dir;
+    const std::string path = testing::WriteFile(dir / "held", "a longer old text");
+    const ino_t inode = [&] {
+        struct stat st {};
+        ::stat(path.c_str(), &st);
+        return st.st_ino;
+    }();
+    TFileHandle held = TFileHandle::LockForReplacing(path);
+    held.Write("xy", 2);
+    held.Truncate();
+    held.Write("new", 3);
+    held.Close();
+    EXPECT_EQ(testing::ReadFile(path), "new");
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    EXPECT_EQ(st.st_ino, inode);
 }
 
 }  // namespace

@@ -152,7 +152,19 @@ TEST_P(ValueTest, StoresTheRoundedValue) {
     EXPECT_EQ(FloatBits(r.data[1].Dip), c.bits) << c.token;
 }
 
-INSTANTIATE_TEST_SUITE_P(Tokens, ValueTest, ::testing::ValuesIn(kValueCases));
+// The token spelled out in letters and digits: "+1.5e-3" is Plus1Point5eMinus3.
+std::string TokenName(const ::testing::TestParamInfo<ValueCase>& info) {
+    std::string name;
+    for (const char* c = info.param.token; *c != '\0'; ++c) {
+        if (*c == '+') name += "Plus";
+        else if (*c == '-') name += "Minus";
+        else if (*c == '.') name += "Point";
+        else name += *c;
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tokens, ValueTest, ::testing::ValuesIn(kValueCases), TokenName);
 
 TEST_F(ReaderTest, SixtyFourCharacterTokenIsANumber) {
     const std::string token = std::string(62, '0') + "12";

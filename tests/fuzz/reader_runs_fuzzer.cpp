@@ -150,7 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     // lies on the line end there: the second run then begins where the first
     // run's last block ends. The stretches hold one record each, in a line
     // of blanks: quick to read, and still a block boundary to cross.
-    pelvaro::fastPaths.BlockScanner = (sum / 4) % 2 == 0;
+    pelvaro::TRoutes routes;
+    routes.BlockScanner = (sum / 4) % 2 == 0;
     std::string text;
     if (sum % 4 != 0) {
         const std::size_t j = sum % (size + 1);
@@ -160,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     } else {
         // A multiple of both block sizes (64 and 256 KiB) past kStretch for
         // the block scanner, of the plain one for the plain route.
-        const std::size_t runStart = pelvaro::fastPaths.BlockScanner ? 2 * kBlockBoundary : kBlockBoundary + 64 * 1024;
+        const std::size_t runStart = routes.BlockScanner ? 2 * kBlockBoundary : kBlockBoundary + 64 * 1024;
         text = Stretch("1 2 3", runStart - 1 - size, true);
         text += input;
         text += '\n';
@@ -169,33 +170,54 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     const std::string name = gFilePath;
 
-    const TOutcome one = Count([&] { return pelvaro::CountRecordsInText(text, name); });
+    const TOutcome one = Count([&] { return pelvaro::CountRecordsInText(text, name, routes); });
     TRecordRuns textRuns;
-    const TOutcome inRuns = Count([&] { return pelvaro::CountRecordsInText(text, name, 2, textRuns); });
+    const TOutcome inRuns = Count([&] { return pelvaro::CountRecordsInText(text, name, 2, textRuns, routes); });
     Require(inRuns == one, "in memory, runs give " + Describe(inRuns) + ", one pass " + Describe(one));
 
     WriteFile(text);
     pelvaro::TFileHandle file = pelvaro::TFileHandle::OpenForReading(gFilePath);
     TRecordRuns fileRuns;
-    const TOutcome fromFile = Count([&] { return pelvaro::CountRecordsInFile(file, text.size(), 2, fileRuns); });
+    const TOutcome fromFile = Count([&] { return pelvaro::CountRecordsInFile(file, text.size(), 2, fileRuns, routes); });
     Require(fromFile == one, "from the file, runs give " + Describe(fromFile) + ", one pass " + Describe(one));
 
     if (!one.Failed) {
+        // What the joining of the runs relies on: each run begins at a line
+        // start where one pass begins a record, after the runs before it.
+        for (const TRecordRuns* runs : {&textRuns, &fileRuns}) {
+            if (runs == &fileRuns && fileRuns.Start == textRuns.Start && fileRuns.FirstRecord == textRuns.FirstRecord)
+                break;  // checked already
+            Require(!runs->Start.empty() && runs->Start.size() == runs->FirstRecord.size() && runs->Start[0] == 0 &&
+                        runs->FirstRecord[0] == 1,
+                    "the first run does not begin the text");
+            for (std::size_t k = 1; k < runs->Start.size(); ++k) {
+                const std::size_t start = runs->Start[k];
+                const std::int32_t first = runs->FirstRecord[k];
+                Require(start > runs->Start[k - 1] && start < text.size() && text[start - 1] == '\n' &&
+                            first > runs->FirstRecord[k - 1] && first <= one.Count + 1,
+                        "run " + std::to_string(k) + " out of order or not at a line start");
+                const std::string_view all = text;
+                const TOutcome before = Count([&] { return pelvaro::CountRecordsInText(all.substr(0, start), name, routes); });
+                const TOutcome rest = Count([&] { return pelvaro::CountRecordsInText(all.substr(start), name, routes); });
+                Require(!before.Failed && before.Count == first - 1 && !rest.Failed && rest.Count == one.Count - first + 1,
+                        "run " + std::to_string(k) + " does not begin where one pass begins record " +
+                            std::to_string(first));
+            }
+        }
         const std::string expected =
-            Values(one.Count, [&](std::vector<TDat>& d) { pelvaro::ReadRecordsFromText(text, name, one.Count, d); });
+            Values(one.Count, [&](std::vector<TDat>& d) { pelvaro::ReadRecordsFromText(text, name, one.Count, d, routes); });
         Require(Values(one.Count,
                        [&](std::vector<TDat>& d) {
-                           pelvaro::ReadRecordsFromText(text, name, one.Count, d, textRuns);
+                           pelvaro::ReadRecordsFromText(text, name, one.Count, d, textRuns, routes);
                        }) == expected,
                 "in memory, the value pass in runs stores other angles");
         Require(Values(one.Count,
                        [&](std::vector<TDat>& d) {
-                           pelvaro::ReadRecordsFromFile(file, text.size(), one.Count, d, fileRuns);
+                           pelvaro::ReadRecordsFromFile(file, text.size(), one.Count, d, fileRuns, routes);
                        }) == expected,
                 "from the file, the value pass in runs stores other angles");
     }
     file.Close();
-    pelvaro::fastPaths.BlockScanner = true;
     pelvaro::ClearFloatingPointErrors();
     return 0;
 }

@@ -73,16 +73,24 @@ TEST(AuxiliaryKfl, EqualsTheConversionOfTheAuxiliaryAngles) {
         ASSERT_EQ(expected.size(), static_cast<std::size_t>(kRecords));
         EXPECT_EQ(Lines(Convert({givenPath, "-o", dir / "aux.kfl", "--plane", "auxiliary"}, tuning)), expected);
 
-        const std::vector<std::string> both = Lines(Convert({givenPath, "-o", dir / "both.kfl", "--plane", "both"}, tuning));
+        const std::vector<std::string> both =
+            Lines(Convert({givenPath, "-o", dir / "both.kfl", "--plane", "both"}, tuning));
         ASSERT_EQ(both.size(), 2u * kRecords);
-        for (int i = 0; i < kRecords; ++i) {
-            ASSERT_EQ(both[2 * static_cast<std::size_t>(i)], givenLines[static_cast<std::size_t>(i)]) << "record " << i + 1;
-            ASSERT_EQ(both[2 * static_cast<std::size_t>(i) + 1], expected[static_cast<std::size_t>(i)]) << "record " << i + 1;
+        for (std::size_t i = 0; i < kRecords; ++i) {
+            ASSERT_EQ(both[2 * i], givenLines[i]) << "record " << i + 1;
+            ASSERT_EQ(both[2 * i + 1], expected[i]) << "record " << i + 1;
         }
         // The table's auxiliary rows are those of the auxiliary angles' table.
         const std::vector<std::string> table =
             Lines(Convert({givenPath, "-o", dir / "aux.tsv", "--plane", "auxiliary", "--table"}, tuning));
         EXPECT_EQ(table, Lines(Convert({auxiliaryPath, "-o", dir / "expected.tsv", "--table"}, tuning)));
+    }
+    // Threads change no byte of the formats that carry the axes.
+    for (const char* format : {"csv", "jsonl"}) {
+        const std::vector<std::string> arguments{givenPath,  "-o",       dir / "threads.out", "--plane",
+                                                 "both",     "--format", format};
+        const std::string threaded = Convert(arguments, TConverterTuning{4, std::size_t{1} << 20});
+        EXPECT_EQ(Convert(arguments, TConverterTuning::Plain()), threaded) << format;
     }
 }
 

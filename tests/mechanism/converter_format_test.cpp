@@ -244,7 +244,8 @@ TEST(ConverterFormats, MachineFormatsIgnoreTheLocale) {
     if (!testing::Exists(dir / "xx_XX.UTF-8/LC_NUMERIC")) GTEST_SKIP() << "localedef could not make a locale";
     const std::vector<std::string> comma{"LOCPATH=" + dir.Path(), "LC_ALL=xx_XX.UTF-8"};
     EXPECT_EQ(RunProgram({"-", "--plane", "both", "--format", "csv"}, kInput, comma).out, kBothCsv);
-    EXPECT_EQ(RunProgram({"-", "--format", "jsonl"}, kInput, comma).out, RunProgram({"-", "--format", "jsonl"}, kInput).out);
+    EXPECT_EQ(RunProgram({"-", "--format", "jsonl"}, kInput, comma).out,
+              RunProgram({"-", "--format", "jsonl"}, kInput).out);
     EXPECT_EQ(RunProgram({"-", "--plane", "auxiliary"}, kInput, comma).out,
               " 319,1 69,3  270,0 60,0  R\r\n 344,0 58,0   74,0  0,0  D\r\n");
 }
@@ -252,7 +253,8 @@ TEST(ConverterFormats, MachineFormatsIgnoreTheLocale) {
 TEST(ConverterFormats, EmptyInput) {
     EXPECT_EQ(RunProgram({"-", "--plane", "both", "--format", "csv"}, "").out, kCsvHeader + "\n");
     EXPECT_EQ(RunProgram({"-", "--plane", "both", "--format", "jsonl"}, "").out, "");
-    EXPECT_EQ(RunProgram({"-", "--plane", "both", "--table"}, "\n").out, "\tStrike\tDip\tRake\tFaz\tFpl\tSaz\tSpl\tSense\n");
+    EXPECT_EQ(RunProgram({"-", "--plane", "both", "--table"}, "\n").out,
+              "\tStrike\tDip\tRake\tFaz\tFpl\tSaz\tSpl\tSense\n");
     EXPECT_EQ(RunProgram({"-", "--plane", "both"}, "").out, "");
 }
 
@@ -359,7 +361,8 @@ TEST(ConverterFormats, UsageErrors) {
         EXPECT_EQ(r.err, "pelvaro-convert: " + c.message + "\nTry 'pelvaro-convert --help' for more information.\n");
     }
     // Saying the same twice is no conflict.
-    EXPECT_EQ(RunProgram({"-", "--table", "--format", "table", "--plane", "both", "--plane=both"}, "0 45 90\n").status, 0);
+    EXPECT_EQ(
+        RunProgram({"-", "--table", "--format", "table", "--plane", "both", "--plane=both"}, "0 45 90\n").status, 0);
     const RunResult help = RunProgram({"--help"});
     for (const char* text : {"--plane PLANE", "--format FORMAT", "auxiliary", "jsonl", "--table"}) {
         EXPECT_NE(help.out.find(text), std::string::npos) << text;

@@ -152,7 +152,9 @@ TEST_F(MechanismTest, AnglesThatDifferByWholeTurnsGiveTheSameMechanism) {
     for (float dip : {0.0f, 30.0f, 45.0f, 89.9f, 90.0f}) {
         for (float rake : {-90.0f, 0.0f, 45.0f, 90.0f, 180.0f}) {
             const TMechanism m = MechanismOf(0, dip, rake);
-            for (float strike : {360.0f, 720.0f, -360.0f, 3600.0f}) EXPECT_TRUE(same(MechanismOf(strike, dip, rake), m));
+            for (float strike : {360.0f, 720.0f, -360.0f, 3600.0f}) {
+                EXPECT_TRUE(same(MechanismOf(strike, dip, rake), m));
+            }
             EXPECT_TRUE(same(MechanismOf(0, dip, rake - 360), m));
             // Only where dip + 360 is a single exactly (89.9 + 360 is not).
             if (static_cast<double>(dip) + 360 == static_cast<double>(dip + 360.0f)) {

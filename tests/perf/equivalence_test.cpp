@@ -46,7 +46,6 @@ protected:
         fs::create_directories(dir_);
     }
     void TearDown() override {
-        fastPaths = TFastPaths{};
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
     }
@@ -70,12 +69,11 @@ protected:
         streams.Errors = &errors;
         const int in = stdinPath.empty() ? -1 : ::open(stdinPath.c_str(), O_RDONLY);
         if (in >= 0) streams.Input = in;
-        fastPaths = plain ? TFastPaths{false, false, false, false, false} : TFastPaths{};
         TConverterTuning tuning = plain ? TConverterTuning::Plain() : TConverterTuning{};
+        if (plain) tuning.Routes = TRoutes::Plain();
         if (!plain) tuning.Threads = threads;
         TRun run;
         run.Status = RunConverter(arguments, streams, tuning);
-        fastPaths = TFastPaths{};
         if (in >= 0) ::close(in);
         run.Errors = errors.str();
         run.OutputExists = fs::exists(out);
@@ -263,15 +261,15 @@ TEST(ShortModuloTest, GivesTheValuesOfTheExtendedSteps) {
     }
     for (float v : {0.0f, -0.0f, 0x1p-149f, 0x1p24f, std::nextafter(0x1p24f, 0.0f), 359.99997f, 360.0f, 720.0f})
         values.push_back(v);
+    TRoutes extendedSteps;
+    extendedSteps.ShortModulo = false;
     std::size_t differences = 0;
     for (float t : values) {
         // RealMod adds 720 first: give it t - 720, exactly where it matters.
         const float a = static_cast<float>(static_cast<double>(t) - 720.0);
         if (static_cast<double>(a) + 720.0 != static_cast<double>(t)) continue;
-        fastPaths.ShortModulo = false;
-        const float plain = RealMod(a, 360.0f);
-        const char plainSense = SenseOfRake(a - 7200.0f);
-        fastPaths.ShortModulo = true;
+        const float plain = RealMod(a, 360.0f, extendedSteps);
+        const char plainSense = SenseOfRake(a - 7200.0f, extendedSteps);
         const float fast = RealMod(a, 360.0f);
         const char fastSense = SenseOfRake(a - 7200.0f);
         if (std::bit_cast<std::uint32_t>(plain) != std::bit_cast<std::uint32_t>(fast) || plainSense != fastSense) {
@@ -303,17 +301,18 @@ public:
 TEST(RecordChecksTest, AFlagRaisedBeforeARecordEndsItAtItsFirstStep) {
     for (const bool once : {false, true}) {
         SCOPED_TRACE(once ? "one test per record" : "one test per step");
-        fastPaths.RecordChecks = once;
+        TRoutes routes;
+        routes.RecordChecks = once;
         InitFloatingPoint();
         TDat d;
         d.Strike = 30;
         d.Dip = 45;
         d.Rake = 90;
         RaiseDivisionByZeroFlag();
-        EXPECT_THROW(ComputeFaultPlane(d), EZeroDivide);
+        EXPECT_THROW(ComputeFaultPlane(d, routes), EZeroDivide);
         EXPECT_EQ(d.Faz, 0.0f);
         RaiseDivisionByZeroFlag();
-        EXPECT_THROW(ComputeSlipLine(d), EZeroDivide);
+        EXPECT_THROW(ComputeSlipLine(d, routes), EZeroDivide);
         EXPECT_EQ(d.Sense, 0);
 
         TDataSet set;
@@ -322,14 +321,13 @@ TEST(RecordChecksTest, AFlagRaisedBeforeARecordEndsItAtItsFirstStep) {
         for (std::size_t i = 1; i <= 5; ++i) set.Data[i] = d;
         TFlagRaisingGrid grid;
         grid.Row = 2;
-        EXPECT_THROW(ComputeFaultPlanes(set, grid), EZeroDivide);
+        EXPECT_THROW(ComputeFaultPlanes(set, grid, routes), EZeroDivide);
         EXPECT_EQ(set.Data[2].Faz, 120.0f);  // written before its cells
         EXPECT_EQ(set.Data[3].Faz, 0.0f);
-        EXPECT_THROW(ComputeSlipLines(set, grid), EZeroDivide);
+        EXPECT_THROW(ComputeSlipLines(set, grid, routes), EZeroDivide);
         EXPECT_EQ(set.Data[2].Sense, 'R');
         EXPECT_EQ(set.Data[3].Sense, 0);
     }
-    fastPaths = TFastPaths{};
     InitFloatingPoint();
 }
 

@@ -25,6 +25,7 @@
 #include "platform/extended.h"
 #include "platform/file_access.h"
 #include "robustness_support.h"
+#include "support/program_copy.h"
 
 namespace pelvaro {
 namespace {
@@ -387,29 +388,37 @@ TEST_F(FaultTest, FifoWithNobodyAtTheOtherEndDoesNotBlock) {
 
 // ---- permission denied for an unprivileged user ----
 
+// As root the converter runs as the user nobody, otherwise as the user
+// running the tests; either way a copy of it in a folder open to all, since
+// the build tree may lie where that user cannot enter.
 class UnprivilegedTest : public FaultTest {
 protected:
     void SetUp() override {
         FaultTest::SetUp();
-        if (::geteuid() != 0) GTEST_SKIP() << "switching to the user nobody needs root";
-        if (RunProgram({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "true"}).status != 0) {
+        if (const std::string reason = testing::NoUnprivilegedUser(); !reason.empty()) GTEST_SKIP() << reason;
+        if (::geteuid() == 0 &&
+            RunProgram({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "true"}).status != 0) {
             GTEST_SKIP() << "setpriv cannot switch to the user nobody here";
         }
-        if (RunProgram(AsNobody({kConverter, "--version"})).status != 0) {
-            GTEST_SKIP() << "the user nobody cannot run " << kConverter;
-        }
+        converter_ = testing::CopyRunnableByAll(kConverter);
         ::chmod(dir.Path().c_str(), 0755);
     }
-    static std::vector<std::string> AsNobody(std::vector<std::string> command) {
-        command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
-        return command;
+    std::vector<std::string> Unprivileged(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.begin(), converter_);
+        if (::geteuid() == 0) {
+            arguments.insert(arguments.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+        }
+        return arguments;
     }
+
+private:
+    std::string converter_;
 };
 
 TEST_F(UnprivilegedTest, InputThatMayNotBeRead) {
     const std::string path = WriteBytes(dir / "secret.txt", kThreeRecords);
-    ::chmod(path.c_str(), 0600);
-    const ProgramRun run = RunProgram(AsNobody({kConverter, path}));
+    ::chmod(path.c_str(), ::geteuid() == 0 ? 0600 : 0200);
+    const ProgramRun run = RunProgram(Unprivileged({path}));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "pelvaro-convert: cannot read '" + path + "': access denied (error 5)\n");
     EXPECT_EQ(run.out, "");
@@ -418,15 +427,20 @@ TEST_F(UnprivilegedTest, InputThatMayNotBeRead) {
 TEST_F(UnprivilegedTest, TargetThatMayNotBeWritten) {
     const std::string input = WriteBytes(dir / "input.txt", kThreeRecords);
     ::chmod(input.c_str(), 0644);
+    std::filesystem::create_directory(dir / "closed");
+    ::chmod((dir / "closed").c_str(), 0555);
+    std::vector<std::string> targets{dir / "closed/new.kfl"};
     const std::string others = WriteBytes(dir / "others.kfl", "not yours\r\n");
     ::chmod(others.c_str(), 0644);
-    for (const std::string& target : {others, dir / "new.kfl"}) {
-        const ProgramRun run = RunProgram(AsNobody({kConverter, input, "-o", target}));
+    if (::geteuid() == 0) targets.push_back(others);  // a file of another user
+    for (const std::string& target : targets) {
+        const ProgramRun run = RunProgram(Unprivileged({input, "-o", target}));
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "pelvaro-convert: cannot write '" + target + "': access denied (error 5)\n");
     }
     EXPECT_EQ(ReadBytes(others), "not yours\r\n");
-    EXPECT_EQ(EntriesOf(dir.Path()), (std::vector<std::string>{"input.txt", "others.kfl"}));
+    EXPECT_EQ(EntriesOf(dir.Path()), (std::vector<std::string>{"closed", "input.txt", "others.kfl"}));
+    EXPECT_TRUE(EntriesOf(dir / "closed").empty());
 }
 
 }  // namespace

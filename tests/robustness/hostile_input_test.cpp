@@ -323,14 +323,14 @@ TEST_F(HostileTest, CtrlZInTheLastBlockBeforeARunOfAnotherThread) {
         const std::string path = WriteBytes(dir / "ctrlz.txt", text);
         for (const bool blockScanner : {true, false}) {
             SCOPED_TRACE(testing::Message() << "byte 26 at " << ctrlZ << (blockScanner ? ", block scanner" : ""));
-            fastPaths.BlockScanner = blockScanner;
-            const std::int32_t count = CountRecords(path);
+            TRoutes routes;
+            routes.BlockScanner = blockScanner;
+            const std::int32_t count = CountRecords(path, routes);
             TRecordRuns runs;
             TFileHandle file = TFileHandle::OpenForReading(path);
-            EXPECT_EQ(CountRecordsInFile(file, kSize, 2, runs), count);
-            EXPECT_EQ(CountRecordsInText(text, path, 2, runs), count);
+            EXPECT_EQ(CountRecordsInFile(file, kSize, 2, runs, routes), count);
+            EXPECT_EQ(CountRecordsInText(text, path, 2, runs, routes), count);
         }
-        fastPaths.BlockScanner = true;
     }
 }
 

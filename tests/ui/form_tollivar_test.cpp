@@ -287,5 +287,110 @@ TEST_F(FormTollivarTest, SetupGridWritesOnlyHeadersAndRowNumbers) {
     EXPECT_EQ(window.Cell(8, 0), "Sense");
 }
 
+TEST_F(FormTollivarTest, CopyGivesTheSelectedRectangleAsTabSeparatedLines) {
+    Open(folder.Write("jan.txt", kThreeFaults));
+    const auto before = window.Snapshot();
+    const struct {
+        TCellRange range;
+        std::string text;
+    } cases[] = {
+        {{4, 1, 4, 1}, "90.0\n"},
+        {{4, 1, 5, 2}, "90.0\t45.0\n120.0\t60.0\n"},
+        {{1, 3, 8, 3}, "350.0\t10.0\t-30.0\t80.0\t10.0\t" + window.Cell(6, 3) + "\t" + window.Cell(7, 3) + "\tS\n"},
+    };
+    for (const auto& c : cases) {
+        window.selection = c.range;
+        window.log.clear();
+        form.StringGrid1Copy();
+        EXPECT_EQ(window.clipboard, c.text);
+        EXPECT_EQ(window.log, std::vector<std::string>{"clipboard"});
+    }
+    // The whole table, as it is shown.
+    window.selection = {1, 1, 8, 3};
+    form.StringGrid1Copy();
+    std::string whole;
+    for (int r = 1; r <= 3; ++r)
+        for (int col = 1; col <= 8; ++col) whole += window.Cell(col, r) + (col < 8 ? "\t" : "\n");
+    EXPECT_EQ(window.clipboard, whole);
+    EXPECT_EQ(window.Snapshot(), before);
+
+    // An empty file leaves the header row selectable: it copies like data.
+    Open(folder.Write("empty.txt", ""));
+    window.selection = {1, 0, 3, 0};
+    form.StringGrid1Copy();
+    EXPECT_EQ(window.clipboard, "Strike\tDip\tRake\n");
+}
+
+// A drop and the open dialog lead into the same Open: the same calls, texts,
+// table, data and failures, for every kind of file.
+TEST_F(FormTollivarTest, DroppedFileIsOpenedAsTheChosenFileIs) {
+    const struct {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"three.txt", kThreeFaults}, {"empty.txt", ""}, {"bad.txt", "10 20 x\n"}, {"missing.txt", ""},
+        {"changing.txt", "10 20 30\n40 50 60\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path =
+            std::string(c.name) == "missing.txt" ? folder.Path(c.name) : folder.Write(c.name, c.content);
+        TRecordingWindow chosenWindow, droppedWindow;
+        TFormTollivar chosen{chosenWindow}, dropped{droppedWindow};
+        std::vector<std::string> chosenReports, droppedReports;
+        for (TRecordingWindow* w : {&chosenWindow, &droppedWindow}) {
+            // The file changes after the counting pass: the value pass fails.
+            if (std::string(c.name) == "changing.txt")
+                w->onCaption = [&] { folder.Write(c.name, "10 20 30\n4x 50 60\n"); };
+        }
+        chosen.FormCreate();
+        dropped.FormCreate();
+        chosenWindow.openChoices.push_back(path);
+        chosenWindow.log.clear();
+        droppedWindow.log.clear();
+        const bool chosenCompleted = DispatchHandler([&] { chosen.Open1Click(); },
+                                                     [&](const std::string& t) { chosenReports.push_back(t); });
+        if (std::string(c.name) == "changing.txt") folder.Write(c.name, c.content);
+        const bool droppedCompleted =
+            DispatchHandler([&] { dropped.FormDropFiles({path, folder.Write("second.txt", kTwoFaults)}); },
+                            [&](const std::string& t) { droppedReports.push_back(t); });
+
+        // Each kind takes its own way through Open.
+        const std::string name = c.name;
+        EXPECT_EQ(chosenReports.size(), name == "changing.txt" ? 1u : 0u);
+        EXPECT_EQ(chosenWindow.messages.size(), name == "bad.txt" || name == "missing.txt" ? 1u : 0u);
+        EXPECT_EQ(droppedCompleted, chosenCompleted);
+        EXPECT_EQ(droppedReports, chosenReports);
+        EXPECT_EQ(droppedWindow.Snapshot(), chosenWindow.Snapshot());
+        EXPECT_EQ(droppedWindow.messages, chosenWindow.messages);
+        // The same steps, without the dialog.
+        std::vector<std::string> chosenSteps = chosenWindow.log;
+        ASSERT_FALSE(chosenSteps.empty());
+        EXPECT_EQ(chosenSteps.front(), "open dialog");
+        chosenSteps.erase(chosenSteps.begin());
+        EXPECT_EQ(droppedWindow.log, chosenSteps);
+        EXPECT_EQ(dropped.DataCount(), chosen.DataCount());
+        ASSERT_EQ(dropped.DataSet().Data.size(), chosen.DataSet().Data.size());
+        for (std::size_t i = 0; i < chosen.DataSet().Data.size(); ++i) {
+            EXPECT_EQ(dropped.DataSet().Data[i].Strike, chosen.DataSet().Data[i].Strike);
+            EXPECT_EQ(dropped.DataSet().Data[i].Saz, chosen.DataSet().Data[i].Saz);
+            EXPECT_EQ(dropped.DataSet().Data[i].Sense, chosen.DataSet().Data[i].Sense);
+        }
+    }
+    // The first of several files is opened; the others are not read.
+    TRecordingWindow w;
+    TFormTollivar f{w};
+    f.FormCreate();
+    f.FormDropFiles({folder.Write("a.txt", kTwoFaults), folder.Path("not-there.txt")});
+    EXPECT_EQ(w.caption, "Pelvaro  [ a.txt ]");
+    EXPECT_TRUE(w.messages.empty());
+    // Nothing dropped: nothing happens.
+    w.log.clear();
+    const auto before = w.Snapshot();
+    f.FormDropFiles({});
+    EXPECT_TRUE(w.log.empty());
+    EXPECT_EQ(w.Snapshot(), before);
+}
+
 }  // namespace
 }  // namespace pelvaro::ui

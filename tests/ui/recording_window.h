@@ -66,6 +66,13 @@ public:
     }
     std::optional<std::string> ChooseFileToSavePicture() override { return Next(pictureChoices, "picture dialog"); }
 
+    ui::TCellRange SelectedCells() const override { return selection; }
+    std::string CellText(int column, std::int32_t row) const override { return Cell(column, static_cast<int>(row)); }
+    void CopyToClipboard(std::string_view text) override {
+        clipboard = text;
+        log.push_back("clipboard");
+    }
+
     const std::string& Cell(int column, int row) const {
         return rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column));
     }
@@ -84,6 +91,9 @@ public:
     std::int32_t fixedRows = 1;
     std::vector<TRow> rows = std::vector<TRow>(5);
     std::deque<std::optional<std::string>> openChoices, saveChoices, pictureChoices;
+    // What the user has selected in the table, and what was copied.
+    ui::TCellRange selection{1, 1, 1, 1};
+    std::string clipboard;
     std::vector<std::string> messages;
     std::vector<std::string> log;
     long long cellWrites = 0;

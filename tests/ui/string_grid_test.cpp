@@ -3,6 +3,8 @@
 #include "qt/string_grid.h"
 
 #include <QImage>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -141,6 +143,55 @@ TEST_F(StringGridTest, HeadingCellsAreDrawnInTheButtonFaceColour) {
     grid.SetRowCount(1);
     EXPECT_EQ(PixelOf(4, 0), base);
     EXPECT_EQ(PixelOf(0, 0), button);
+}
+
+// After a click, arrow keys or a range selection, the selected cells are all
+// in the highlight colour, the current one too, and the current cell of the
+// focused grid carries a frame: in every style, not only where the style
+// draws focus frames.
+TEST_F(StringGridTest, SelectionIsHighlightedAndTheCurrentCellMarkedInEveryStyle) {
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    grid.setFocus();
+    ASSERT_TRUE(grid.hasFocus());
+    const QStringList styles = QStyleFactory::keys();
+    ASSERT_FALSE(styles.isEmpty());
+    for (const QString& name : styles) {
+        SCOPED_TRACE(name.toStdString());
+        std::unique_ptr<QStyle> style(QStyleFactory::create(name));
+        grid.setStyle(style.get());
+        const QColor highlight = grid.palette().color(QPalette::Highlight);
+        const QColor base = grid.palette().color(QPalette::Base);
+        ASSERT_NE(highlight, base);
+        // Whether the top edge of a cell shows anything but the highlight.
+        const auto framed = [&](int column, std::int32_t row) {
+            const QImage image = grid.viewport()->grab().toImage();
+            const QRect r = grid.CellRect(column, row);
+            int other = 0;
+            for (int x = r.left() + 1; x < r.right(); ++x) other += image.pixelColor(x, r.top()) != highlight;
+            return other > 0;
+        };
+
+        Click(3, 4);
+        EXPECT_EQ(PixelOf(3, 4), highlight);
+        EXPECT_TRUE(framed(3, 4));
+        EXPECT_EQ(PixelOf(3, 5), base);
+        QTest::keyClick(&grid, Qt::Key_Down);
+        EXPECT_EQ(PixelOf(3, 5), highlight);
+        EXPECT_TRUE(framed(3, 5));
+        EXPECT_EQ(PixelOf(3, 4), base);
+
+        // A range: no unmarked hole at the current cell.
+        QTest::keyClick(&grid, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(&grid, Qt::Key_Down, Qt::ShiftModifier);
+        ASSERT_EQ(grid.Selection(), (TGridRect{3, 5, 4, 6}));
+        for (int c = 3; c <= 4; ++c)
+            for (std::int32_t r = 5; r <= 6; ++r) EXPECT_EQ(PixelOf(c, r), highlight) << c << "," << r;
+        EXPECT_TRUE(framed(4, 6));
+        EXPECT_FALSE(framed(3, 5));
+        EXPECT_EQ(PixelOf(5, 6), base);
+        grid.setStyle(nullptr);
+    }
 }
 
 TEST_F(StringGridTest, AMillionRowsAreFilledAndShownAtTheirEnd) {

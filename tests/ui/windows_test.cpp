@@ -3,6 +3,13 @@
 // dialogs and a whole Open through the dialog.
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QFile>
+#include <QFontInfo>
+#include <QMimeData>
+#include <QUrl>
+#include <QWindow>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
@@ -17,10 +24,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "platform/decimal_separator.h"
+#include "commands/application_title.h"
 #include "qt/dispatcher.h"
 #include "qt/file_dialogs.h"
 #include "qt/fonts.h"
@@ -111,7 +121,6 @@ TEST_F(MainWindowTest, WindowAndTableGeometry) {
     EXPECT_EQ(window.StatusBar1->geometry().top() - client->geometry().top(), 248);
     EXPECT_EQ(window.StatusBar1->width(), 483);
     EXPECT_EQ(client->geometry().top(), window.MainMenu1->geometry().bottom() + 1);
-    EXPECT_EQ(window.minimumSize(), window.maximumSize());
     EXPECT_EQ(window.StringGrid1->geometry(), QRect(0, 0, 481, 249));
     EXPECT_EQ(window.StringGrid1->DefaultColWidth(), 50);
     EXPECT_EQ(window.StringGrid1->DefaultRowHeight(), 20);
@@ -119,6 +128,166 @@ TEST_F(MainWindowTest, WindowAndTableGeometry) {
     // Nine columns fit beside the vertical scroll bar that 22 rows need.
     EXPECT_TRUE(window.StringGrid1->verticalScrollBar()->isVisible());
     EXPECT_FALSE(window.StringGrid1->horizontalScrollBar()->isVisible());
+}
+
+// What the window manager is told: maximise and minimise are offered, the
+// size may grow (window managers offer maximise only then), but only in
+// steps larger than any screen while the window is not maximised, so a drag
+// of the frame always ends at the designed size.
+TEST_F(MainWindowTest, MaximisableAndRestorableButNotResizableByDragging) {
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+    const QWindow* handle = window.windowHandle();
+    ASSERT_NE(handle, nullptr);
+    const QSize designed = window.DesignedSize();
+    EXPECT_EQ(designed, QSize(483, 267 + window.MainMenu1->height()));
+    const QRect screens = handle->screen()->virtualGeometry();
+    const auto expectDragsKeepTheDesignedSize = [&] {
+        EXPECT_EQ(window.size(), designed);
+        EXPECT_EQ(handle->minimumSize(), designed);
+        EXPECT_EQ(handle->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        EXPECT_EQ(handle->baseSize(), designed);
+        EXPECT_GT(handle->sizeIncrement().width(), 2 * screens.width());
+        EXPECT_GT(handle->sizeIncrement().height(), 2 * screens.height());
+    };
+    expectDragsKeepTheDesignedSize();
+
+    window.showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() != designed; }, 3000));
+    EXPECT_TRUE(window.isMaximized());
+    EXPECT_GT(window.width(), designed.width());
+    EXPECT_GT(window.height(), designed.height());
+    EXPECT_EQ(handle->sizeIncrement(), QSize(1, 1));
+    QApplication::processEvents();
+    // The table keeps its place and size; the status bar follows the bottom
+    // edge and the width.
+    EXPECT_EQ(window.StringGrid1->geometry(), QRect(0, 0, 481, 249));
+    EXPECT_EQ(window.StringGrid1->mapTo(&window, QPoint(0, 0)), QPoint(0, window.MainMenu1->height()));
+    EXPECT_EQ(window.StatusBar1->geometry(), QRect(0, window.height() - 19, window.width(), 19));
+
+    window.showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() == designed; }, 3000));
+    EXPECT_FALSE(window.isMaximized());
+    expectDragsKeepTheDesignedSize();
+    EXPECT_EQ(window.StatusBar1->geometry(), QRect(0, designed.height() - 19, designed.width(), 19));
+}
+
+// Every cell text of up to seven characters fits its 50-pixel cell in the
+// font the table really draws with, at the designed 12 pixels.
+TEST_F(MainWindowTest, EveryCellTextFitsItsCellInTheTableFont) {
+    const QFont font = window.StringGrid1->font();
+    EXPECT_EQ(QFontInfo(font).pixelSize(), 12) << QFontInfo(font).family().toStdString();
+    const QFontMetricsF metrics(font);
+    const qreal room = window.StringGrid1->DefaultColWidth() - 2 * kCellTextMargin;
+    QStringList texts{"12346.0", "-1234.5", "12346,0", "-1234,5", "9999999", "1234567", "-1.2E5", "-9.9E9",
+                      "-INF", "NAN", "S", "R", "D", "N", "Strike", "Sense"};
+    // Seven of each character the number texts use, the widest case of all.
+    for (const char* c = kCellCharacters; *c != '\0'; ++c) texts << QString(kCellTextLength, QLatin1Char(*c));
+    for (const QString& t : texts) {
+        EXPECT_LE(metrics.horizontalAdvance(t), room) << t.toStdString();
+        // The ink too, not only the advance.
+        EXPECT_LE(metrics.boundingRect(t).right(), room) << t.toStdString();
+    }
+    // The widest digit as wide as the designed font's half-width digits.
+    qreal digit = 0;
+    for (char c = '0'; c <= '9'; ++c) digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(c)));
+    EXPECT_LE(digit, 6.0);
+}
+
+// A family too wide for the cells at 12 pixels (a proportional gothic's or a
+// plain sans's digits) is set as large as still fits.
+TEST(CellFontTest, AWideFamilyIsMadeSmallerUntilTheTextsFit) {
+    for (const char* family : {"IPAPGothic", "DejaVu Sans"}) {
+        QFont wide;
+        wide.setFamily(family);
+        wide.setPixelSize(12);
+        const qreal room = kCellWidth - 2 * kCellTextMargin;
+        if (WidestCellText(wide) <= room) continue;
+        const QFont fitted = FittedToCells(wide);
+        EXPECT_LT(fitted.pixelSize(), 12) << family;
+        EXPECT_LE(WidestCellText(fitted), room) << family;
+        QFont larger = fitted;
+        larger.setPixelSize(fitted.pixelSize() + 1);
+        EXPECT_GT(WidestCellText(larger), room) << family;
+        EXPECT_LE(QFontMetricsF(fitted).horizontalAdvance("12346.0"), room) << family;
+    }
+}
+
+TEST_F(MainWindowTest, CopyKeyPutsTheSelectedRectangleOnTheClipboard) {
+    TTempFolder folder;
+    window.Commands().FormDropFiles({folder.Write("jan.txt", "0 45 90\n30 60 180\n")});
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.StringGrid1->setFocus();
+    ASSERT_TRUE(window.StringGrid1->SelectCell(4, 1));
+    ASSERT_TRUE(window.StringGrid1->SelectCell(5, 2, true));
+    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)}) {
+        QGuiApplication::clipboard()->setText("before");
+        QTest::keySequence(window.StringGrid1, key);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "90.0\t45.0\n120.0\t60.0\n") << key.toString().toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, DroppedFilesOpenTheFirstAfterTheDrop) {
+    TTempFolder folder;
+    QMimeData mime;
+    mime.setUrls({QUrl("https://example.org/x.txt"), QUrl::fromLocalFile(QString::fromStdString(folder.Write("feb.txt", "0 45 90\n"))),
+                  QUrl::fromLocalFile(QString::fromStdString(folder.Write("mar.txt", "1 2 3\n4 5 6\n")))});
+    const QPoint at = window.StringGrid1->mapTo(&window, QPoint(100, 100));
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    // The Open runs once the drop has returned.
+    EXPECT_EQ(window.windowTitle(), "Pelvaro");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.windowTitle() != "Pelvaro"; }, 3000));
+    EXPECT_EQ(window.windowTitle(), "Pelvaro  [ feb.txt ]");
+    EXPECT_EQ(window.StatusText(), "Number of Data = 1");
+    EXPECT_EQ(CellText(window.StringGrid1, 4, 1), "90.0");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The dialog's remembered choice stays the dialog's.
+    EXPECT_TRUE(window.OpenDialog1.LastPath().isEmpty());
+
+    // A drop of no local file is refused.
+    QMimeData web;
+    web.setUrls({QUrl("https://example.org/y.txt")});
+    QDragEnterEvent refused(at, Qt::CopyAction, &web, Qt::LeftButton, Qt::NoModifier);
+    refused.setAccepted(false);
+    QApplication::sendEvent(&window, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+
+    // A file that cannot be read: the message of Open, nothing else changes.
+    QMimeData missing;
+    missing.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder.Path("gone.txt")))});
+    bool shown = false;
+    WhenModal<TMessageBox>([&](TMessageBox* box) {
+        shown = box->Text() == "Invalid Data Format";
+        if (!shown) ADD_FAILURE() << box->Text().toStdString();
+        box->OkButton()->click();
+    });
+    QDragEnterEvent enterMissing(at, Qt::CopyAction, &missing, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enterMissing);
+    QDropEvent dropMissing(at, Qt::CopyAction, &missing, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &dropMissing);
+    EXPECT_TRUE(dropMissing.isAccepted());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown; }, 3000));
+    EXPECT_EQ(window.windowTitle(), "Pelvaro  [ feb.txt ]");
+}
+
+// Task bars link the running window to its desktop entry by the window's
+// class, which is the application title of the installed program.
+TEST(DesktopEntryTest, StartupWMClassIsTheInstalledProgramsTitle) {
+    std::ifstream entry(PELVARO_DESKTOP_ENTRY);
+    ASSERT_TRUE(entry) << PELVARO_DESKTOP_ENTRY;
+    std::string line, wmClass, exec;
+    while (std::getline(entry, line)) {
+        if (line.rfind("StartupWMClass=", 0) == 0) wmClass = line.substr(15);
+        if (line.rfind("Exec=", 0) == 0) exec = line.substr(5);
+    }
+    EXPECT_EQ(exec, PELVARO_DESKTOP_PROGRAM);
+    EXPECT_EQ(wmClass, ui::ApplicationTitle(std::string("/usr/bin/") + PELVARO_DESKTOP_PROGRAM));
 }
 
 TEST_F(MainWindowTest, StatusTextSpansTheWholeBar) {
@@ -247,7 +416,7 @@ TEST_F(AboutWindowTest, ShownCentredFirstThenWhereItWasHidden) {
     EXPECT_FALSE(about.isVisible());
     ShowIt();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_LE((about.geometry().center() - screen.center()).manhattanLength(), 4);
+    EXPECT_LE((about.frameGeometry().center() - screen.center()).manhattanLength(), 1);
     about.move(30, 40);
     about.ShowAbout();
     EXPECT_EQ(about.pos(), QPoint(30, 40));

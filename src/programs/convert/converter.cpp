@@ -13,11 +13,13 @@
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "faultdata/fault_data.h"
 #include "options.h"
 #include "output_target.h"
 #include "output_text.h"
+#include "files/input_reader.h"
 #include "files/output_writer.h"
 #include "pipeline.h"
 #include "plot_step.h"
@@ -46,11 +48,25 @@ std::string ReasonText(int code) {
     case 80: return "the file exists";
     case io_codes::NoUsableTarget: return "not a file, a character device or a pipe";
     case io_codes::NotEnoughSpace: return "not enough space on the disk";
+    case kPipeWithoutReader: return "a named pipe that no program is reading, so nothing can be written to it";
     case io_codes::InvalidName: return "invalid file name";
     default:
         if (code > 1000) return std::strerror(code - 1000);
         return "input/output error";
     }
+}
+
+// True when the token is a number that only its size makes invalid: read
+// alone by the value pass, it fails with the overflow exactly then.
+bool IsTooLargeForSingle(const std::string& token) {
+    std::vector<TDat> data(2);
+    try {
+        ReadRecordsFromText(token, kProgram, 1, data);
+    } catch (const EOverflow&) {
+        return true;
+    } catch (const EPelvaroError&) {
+    }
+    return false;
 }
 
 const char* MathErrorText(const EMathError& e) {
@@ -103,11 +119,11 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
 
         stage = TStage::Reading;
         TDataSet set;
-        LoadInput(options, streams, tuning.Threads, set);
+        LoadInput(options, streams, tuning.Threads, tuning.Routes, set);
 
         stage = TStage::Converting;
         TNoGrid noGrid;
-        RunPasses(set, noGrid, tuning.Threads);
+        RunPasses(set, noGrid, tuning.Threads, tuning.Routes);
 
         stage = TStage::Writing;
         // The picture is written beside its file first and put in place after
@@ -116,19 +132,20 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
         const std::unique_ptr<plot::TPictureFile> picture = PreparePicture(options, set);
         outputName = textOutputName;
         if (options.Format == TOutputFormat::Kfl && options.Plane == TPlaneChoice::Given) {
-            WriteOutput(options, streams, [&](TFileHandle& file, bool temporary) {
-                if (temporary && tuning.Threads >= 2) {
-                    WriteRecordsOnThreads(file, set, tuning.Threads);
-                } else if (temporary) {
-                    WriteRecords(file, set, tuning.TemporaryBlock);
+            WriteOutput(options, streams, [&](TFileHandle& file, TWriteMode mode) {
+                if (mode != TWriteMode::Direct && tuning.Threads >= 2) {
+                    WriteRecordsOnThreads(file, set, tuning.Threads, tuning.Routes);
+                } else if (mode != TWriteMode::Direct) {
+                    WriteRecords(file, set, tuning.TemporaryBlock, tuning.Routes);
                 } else {
-                    WriteRecords(file, set);
+                    WriteRecords(file, set, tuning.Routes);
                 }
             });
         } else {
             const std::unique_ptr<TRecordWriter> writer = MakeRecordWriter(options.Format, options.Plane);
-            WriteOutput(options, streams, [&](TFileHandle& file, bool temporary) {
-                StreamRecords(file, set, *writer, tuning.Threads, !temporary, temporary);
+            WriteOutput(options, streams, [&](TFileHandle& file, TWriteMode mode) {
+                StreamRecords(file, set, *writer, tuning.Threads, mode != TWriteMode::Temporary,
+                              mode != TWriteMode::Direct);
             });
         }
         if (picture) {
@@ -139,7 +156,10 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
     } catch (const EInOutError& e) {
         errors << kProgram << ": ";
         if (stage == TStage::Reading && e.ErrorCode() == io_codes::InvalidNumber) {
-            errors << inputName << ':' << e.Line() << ": invalid number '" << e.Token() << "'\n";
+            errors << inputName << ':' << e.Line() << ": "
+                   << (IsTooLargeForSingle(e.Token()) ? "number '" + e.Token() + "' is too large for single precision"
+                                                      : "invalid number '" + e.Token() + "'")
+                   << '\n';
         } else {
             errors << (stage == TStage::Writing ? "cannot write '" + outputName + "'" : "cannot read '" + inputName + "'")
                    << ": " << ReasonText(e.ErrorCode()) << " (error " << e.ErrorCode() << ")\n";

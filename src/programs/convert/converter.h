@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fast_paths.h"
+
 namespace pelvaro {
 
 inline constexpr int kExitSuccess = 0;
@@ -26,10 +28,13 @@ struct TConverterStreams {
 struct TConverterTuning {
     // Threads for the passes; each takes a consecutive run of records.
     int Threads = DefaultThreads();
-    // Block size of the writes into the temporary file that replaces a
-    // regular output file (that file is removed on failure, so its blocks are
-    // never seen). Standard output, pipes and devices get 128-byte blocks.
+    // Block size of the writes into a regular output file (the temporary
+    // file that replaces it, removed on failure, or the file itself where it
+    // is written in place once the conversion is complete). Standard output,
+    // pipes and devices get 128-byte blocks.
     std::size_t TemporaryBlock = std::size_t{1} << 20;
+    // The routes of the core's steps; the plain ones give the same bytes.
+    TRoutes Routes{};
 
     // One thread and 128-byte blocks: the run as the desktop makes it.
     static TConverterTuning Plain() { return TConverterTuning{1, 128}; }

@@ -11,28 +11,33 @@ namespace {
 class TCsvWriter final : public TRecordWriter {
 public:
     using TRecordWriter::TRecordWriter;
-    void Begin(std::int32_t, TTextBuffer& out) const override {
+    void Begin(std::int32_t, TTextBuffer& out) override {
         out.Append("record,plane,strike,dip,rake,faz,fpl,saz,spl,sense,"
                    "p_trend,p_plunge,t_trend,t_plunge,b_trend,b_plunge,regime\n");
     }
-    void Record(const TRecordView& record, TTextBuffer& out) const override {
+    void Record(const TRecordView& record, TTextBuffer& out) override {
+        // The axes and the regime belong to the mechanism: one text for both
+        // planes.
         const TMechanism& m = *record.Mechanism;
+        char axes[6 * (kMaxMachineNumber + 1) + 8];
+        std::size_t axesSize = 0;
+        for (float value : {m.P.Trend, m.P.Plunge, m.T.Trend, m.T.Plunge, m.B.Trend, m.B.Plunge}) {
+            axes[axesSize++] = ',';
+            axesSize += FormatMachineNumber(value, axes + axesSize);
+        }
+        axes[axesSize++] = ',';
+        for (const char* c = RegimeText(m.Regime); *c != '\0'; ++c) axes[axesSize++] = *c;
+        axes[axesSize++] = '\n';
         ForEachPlane(record, [&](bool given, const TDat& d) {
             PutWholeNumber(out, record.Number);
-            out.Append(given ? ",given" : ",auxiliary");
+            out.Append(given ? std::string_view(",given") : std::string_view(",auxiliary"));
             for (float value : {d.Strike, d.Dip, d.Rake, d.Faz, d.Fpl, d.Saz, d.Spl}) {
                 out.Put(',');
                 PutMachineNumber(out, value);
             }
             out.Put(',');
             out.Append(d.SenseText());
-            for (float value : {m.P.Trend, m.P.Plunge, m.T.Trend, m.T.Plunge, m.B.Trend, m.B.Plunge}) {
-                out.Put(',');
-                PutMachineNumber(out, value);
-            }
-            out.Put(',');
-            out.Append(RegimeText(m.Regime));
-            out.Put('\n');
+            out.Append(std::string_view(axes, axesSize));
         });
     }
 

@@ -22,7 +22,7 @@ void PutJsonNumber(TTextBuffer& out, float value) {
 class TJsonLinesWriter final : public TRecordWriter {
 public:
     using TRecordWriter::TRecordWriter;
-    void Record(const TRecordView& record, TTextBuffer& out) const override {
+    void Record(const TRecordView& record, TTextBuffer& out) override {
         const TMechanism& m = *record.Mechanism;
         ForEachPlane(record, [&](bool given, const TDat& d) {
             out.Append("{\"record\":");

@@ -9,7 +9,7 @@ namespace {
 class TKflWriter final : public TRecordWriter {
 public:
     using TRecordWriter::TRecordWriter;
-    void Record(const TRecordView& record, TTextBuffer& out) const override {
+    void Record(const TRecordView& record, TTextBuffer& out) override {
         ForEachPlane(record, [&out](bool, const TDat& plane) {
             out.Commit(FormatRecordLine(plane, out.Room(kMaxRecordLine)));
         });

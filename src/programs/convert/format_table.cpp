@@ -12,8 +12,10 @@ namespace {
 class TTableWriter final : public TRecordWriter {
 public:
     using TRecordWriter::TRecordWriter;
-    void Begin(std::int32_t, TTextBuffer& out) const override { out.Append("\tStrike\tDip\tRake\tFaz\tFpl\tSaz\tSpl\tSense\n"); }
-    void Record(const TRecordView& record, TTextBuffer& out) const override {
+    void Begin(std::int32_t, TTextBuffer& out) override {
+        out.Append("\tStrike\tDip\tRake\tFaz\tFpl\tSaz\tSpl\tSense\n");
+    }
+    void Record(const TRecordView& record, TTextBuffer& out) override {
         ForEachPlane(record, [&](bool, const TDat& d) {
             PutWholeNumber(out, record.Number);
             for (float value : {d.Strike, d.Dip, d.Rake, d.Faz, d.Fpl, d.Saz, d.Spl}) {

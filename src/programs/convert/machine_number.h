@@ -3,8 +3,12 @@
 // locale, and whole numbers in plain digits.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 
 #include "record_writer.h"
 
@@ -13,9 +17,32 @@ namespace pelvaro::convert {
 // Longest shortest text of a single ("-1.17549435e-38").
 inline constexpr std::size_t kMaxMachineNumber = 16;
 
+// The text of a value through a small cache per thread: catalogues repeat a
+// few thousand angles (whole degrees or one decimal).
+inline std::size_t FormatMachineNumber(float value, char* out) {
+    struct TEntry {
+        std::uint64_t Tag = 0;  // value bits with bit 32 set once filled
+        std::uint8_t Size = 0;
+        char Text[kMaxMachineNumber] = {};
+    };
+    constexpr int kBits = 12;
+    using TCache = std::array<TEntry, std::size_t{1} << kBits>;
+    thread_local std::unique_ptr<TCache> cache;
+    if (!cache) cache = std::make_unique<TCache>();
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    const std::uint64_t tag = bits | (std::uint64_t{1} << 32);
+    TEntry& entry = (*cache)[(bits * 0x9E3779B1u) >> (32 - kBits)];
+    if (entry.Tag != tag) {
+        entry.Size = static_cast<std::uint8_t>(std::to_chars(entry.Text, entry.Text + kMaxMachineNumber, value).ptr -
+                                               entry.Text);
+        entry.Tag = tag;
+    }
+    std::memcpy(out, entry.Text, kMaxMachineNumber);
+    return entry.Size;
+}
+
 inline void PutMachineNumber(TTextBuffer& out, float value) {
-    char* at = out.Room(kMaxMachineNumber);
-    out.Commit(static_cast<std::size_t>(std::to_chars(at, at + kMaxMachineNumber, value).ptr - at));
+    out.Commit(FormatMachineNumber(value, out.Room(kMaxMachineNumber)));
 }
 
 inline void PutWholeNumber(TTextBuffer& out, std::int32_t value) {

@@ -1,27 +1,22 @@
 // Where the converter's output goes.
 #include "output_target.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <iomanip>
-#include <random>
-#include <sstream>
+#include "platform/errors.h"
+#include "platform/file_replace.h"
 
 namespace pelvaro::convert {
 
 namespace {
 
-// Removes a temporary file unless the replacement went through.
-class TTemporaryFile {
+// Removes a file made by this run unless it is kept.
+class TCreatedFile {
 public:
-    explicit TTemporaryFile(std::string path) : path_(std::move(path)) {}
-    ~TTemporaryFile() {
+    explicit TCreatedFile(std::string path) : path_(std::move(path)) {}
+    ~TCreatedFile() {
         if (!kept_) RemoveFileQuietly(path_);
     }
-    TTemporaryFile(const TTemporaryFile&) = delete;
-    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
+    TCreatedFile(const TCreatedFile&) = delete;
+    TCreatedFile& operator=(const TCreatedFile&) = delete;
     void Keep() { kept_ = true; }
 
 private:
@@ -29,56 +24,99 @@ private:
     bool kept_ = false;
 };
 
-std::string TemporaryNameBeside(const std::string& target) {
-    const std::size_t slash = target.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    // Room for the suffix within the 255 bytes of a file name.
-    if (base.size() > 200) base.resize(200);
-    std::random_device random;
-    std::ostringstream suffix;
-    suffix << std::hex << std::setfill('0') << std::setw(8) << random() << std::setw(8) << random();
-    return folder + "." + base + ".pelvaro-" + suffix.str();
+// The existing file, held since the start, gets the new text under its own
+// identity: every name and every property stays, but a failed write leaves
+// a leading part of the text.
+void WriteInPlace(TFileHandle& existing, const TProducer& produce) {
+    existing.Truncate();
+    produce(existing, TWriteMode::InPlace);
+    existing.Close();
 }
 
-mode_t NewFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// A regular file (or a missing one) gets the whole text in a temporary file in
-// the same folder, renamed over it at the end; the target is held locked as a
-// writer would hold it, so the sharing rules and the read-only rule apply as to
-// the desktop's Save. A device or a pipe is written directly.
-void WriteToPath(const std::string& path, const TProducer& produce) {
-    struct stat st {};
-    const bool exists = ::stat(path.c_str(), &st) == 0;
-    if (path.empty() || (exists && !S_ISREG(st.st_mode))) {
-        TFileHandle file = TFileHandle::CreateForWriting(path);
-        produce(file, false);
-        file.Close();
-        return;
-    }
-    std::string target = path;
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        // Replace the file the link points to, not the link.
-        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-            target = resolved;
-            std::free(resolved);
-        }
-    }
-    TFileHandle existing = TFileHandle::LockForReplacing(target);
-    const std::string temporaryPath = TemporaryNameBeside(target);
-    TFileHandle file = TFileHandle::CreateNewForWriting(temporaryPath);
-    TTemporaryFile temporary(temporaryPath);
-    file.SetMode(existing.IsOpen() ? existing.Mode() : NewFileMode());
-    produce(file, true);
-    file.Sync();
+// A missing target whose folder takes no temporary file is created itself
+// (a file made here, so it is removed again when a write fails).
+void CreateInPlace(const std::string& path, const TProducer& produce) {
+    TFileHandle file = TFileHandle::CreateNewForWriting(path);
+    TCreatedFile created(path);
+    GiveNewFileMode(file);
+    produce(file, TWriteMode::InPlace);
     file.Close();
-    RenameFile(temporaryPath, target);
-    temporary.Keep();
+    created.Keep();
+}
+
+// A regular file (or a missing one) gets the whole text in a temporary file
+// beside it, which takes over its permission bits, owner and group and is
+// renamed over it at the end, so that a failure leaves it unchanged. The
+// target is held locked as a writer would hold it meanwhile, so the sharing
+// rules and the read-only rule apply as to the desktop's Save. It is written
+// in place instead where a replacement would change what the file is (it
+// has further names, hard links, or an owner or group that cannot be kept)
+// or cannot be made (its folder may not be written); the conversion is
+// complete by then, so only a failed write can leave it partly written.
+void ReplaceFile(const TOutputTarget& target, const TProducer& produce) {
+    TFileHandle existing = TFileHandle::LockForReplacing(target.Path);
+    if (existing.IsOpen() && target.Links > 1) return WriteInPlace(existing, produce);
+
+    const std::string temporaryPath = TemporaryNameBeside(target.Path);
+    TFileHandle file;
+    try {
+        file = TFileHandle::CreateNewForWriting(temporaryPath);
+    } catch (const EInOutError& e) {
+        if (e.ErrorCode() != io_codes::AccessDenied) throw;
+    }
+    if (!file.IsOpen()) {
+        return existing.IsOpen() ? WriteInPlace(existing, produce) : CreateInPlace(target.Path, produce);
+    }
+    bool keptIdentity = true;
+    {
+        TCreatedFile temporary(temporaryPath);
+        if (!existing.IsOpen()) {
+            GiveNewFileMode(file);
+        } else {
+            keptIdentity = TakeOverIdentity(file, existing);
+        }
+        if (keptIdentity) {
+            produce(file, TWriteMode::Temporary);
+            file.Sync();
+            file.Close();
+            RenameFile(temporaryPath, target.Path);
+            temporary.Keep();
+            return;
+        }
+        file.Close();
+    }
+    WriteInPlace(existing, produce);
+}
+
+// A named pipe is written directly; one that no program reads would make the
+// write wait, so its open fails at once, and says so.
+void WriteToPipe(const std::string& path, const TProducer& produce) {
+    TFileHandle file;
+    try {
+        file = TFileHandle::CreateForWriting(path);
+    } catch (const EInOutError& e) {
+        if (e.ErrorCode() == io_codes::NoUsableTarget) throw EInOutError(kPipeWithoutReader, e.Path());
+        throw;
+    }
+    produce(file, TWriteMode::Direct);
+    file.Close();
+}
+
+// A symbolic link is followed, also one that leads to no file yet: the file
+// it leads to is replaced or created, and the link stays. A device is
+// written directly, as is anything else (which the open refuses).
+void WriteToPath(const std::string& path, const TProducer& produce) {
+    const TOutputTarget target = InspectOutputTarget(path);
+    switch (target.Kind) {
+    case TTargetKind::Missing:
+    case TTargetKind::Regular: ReplaceFile(target, produce); return;
+    case TTargetKind::Pipe: WriteToPipe(path, produce); return;
+    default: {
+        TFileHandle file = TFileHandle::CreateForWriting(path);
+        produce(file, TWriteMode::Direct);
+        file.Close();
+    }
+    }
 }
 
 }  // namespace
@@ -86,7 +124,7 @@ void WriteToPath(const std::string& path, const TProducer& produce) {
 void WriteOutput(const TOptions& options, const TConverterStreams& streams, const TProducer& produce) {
     if (!options.HaveOutput || options.Output == "-") {
         TFileHandle out = TFileHandle::Borrow(streams.Output, kStandardOutput);
-        produce(out, false);
+        produce(out, TWriteMode::Direct);
         return;
     }
     WriteToPath(options.Output, produce);

@@ -18,7 +18,7 @@ constexpr std::int32_t kRecordsPerChunk = 32768;
 
 }  // namespace
 
-void WriteRecordsOnThreads(TFileHandle& file, const TDataSet& set, int threads) {
+void WriteRecordsOnThreads(TFileHandle& file, const TDataSet& set, int threads, TRoutes routes) {
     const std::int32_t count = set.DataCount;
     const int parts = std::min(threads, static_cast<int>(count / kRecordsPerChunk) + 1);
     struct TChunk {
@@ -33,7 +33,7 @@ void WriteRecordsOnThreads(TFileHandle& file, const TDataSet& set, int threads) 
             const std::int64_t from = first + std::int64_t{kRecordsPerChunk} * static_cast<std::int64_t>(p);
             const std::int64_t to = std::min<std::int64_t>(from + kRecordsPerChunk - 1, count);
             for (std::int64_t i = from; i <= to; ++i)
-                chunk.Size += FormatRecordLine(set.Data[static_cast<std::size_t>(i)], chunk.Text.get() + chunk.Size);
+                chunk.Size += FormatRecordLine(set.Data[static_cast<std::size_t>(i)], chunk.Text.get() + chunk.Size, routes);
         };
         {
             std::vector<std::jthread> helpers;

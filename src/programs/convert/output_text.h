@@ -20,6 +20,6 @@ public:
 // The KFL lines into a file that nobody sees before it is complete: each
 // thread forms a chunk of lines at a time, and the chunks are written in
 // record order, in large blocks.
-void WriteRecordsOnThreads(TFileHandle& file, const TDataSet& set, int threads);
+void WriteRecordsOnThreads(TFileHandle& file, const TDataSet& set, int threads, TRoutes routes);
 
 }  // namespace pelvaro::convert

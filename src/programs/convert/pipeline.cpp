@@ -45,7 +45,8 @@ int ReadWhole(TFileHandle& file, std::string& text) {
 // held against writers while both passes read it at offsets, each pass split
 // into runs of records. Standard input, a pipe or a device is read once into
 // memory, since a second read would find nothing.
-void LoadInput(const TOptions& options, const TConverterStreams& streams, int threads, TDataSet& set) {
+void LoadInput(const TOptions& options, const TConverterStreams& streams, int threads, TRoutes routes,
+               TDataSet& set) {
     const std::string& path = options.Input;
     struct stat st {};
     const bool readByName = path != "-" && (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
@@ -55,18 +56,18 @@ void LoadInput(const TOptions& options, const TConverterStreams& streams, int th
             if (file.Kind() == TFileKind::Regular) {
                 const std::size_t size = static_cast<std::size_t>(st.st_size);
                 TRecordRuns runs;
-                const std::int32_t count = CountRecordsInFile(file, size, threads, runs);
+                const std::int32_t count = CountRecordsInFile(file, size, threads, runs, routes);
                 ResizeData(set, count);
                 set.DataCount = count;
-                ReadRecordsFromFile(file, size, count, set.Data, runs);
+                ReadRecordsFromFile(file, size, count, set.Data, runs, routes);
                 file.Close();
                 return;
             }
         }
-        const std::int32_t count = CountRecords(path);
+        const std::int32_t count = CountRecords(path, routes);
         ResizeData(set, count);
         set.DataCount = count;
-        ReadRecords(path, count, set.Data);
+        ReadRecords(path, count, set.Data, routes);
         return;
     }
     std::string name = path == "-" ? std::string(kStandardInput) : path;
@@ -75,10 +76,10 @@ void LoadInput(const TOptions& options, const TConverterStreams& streams, int th
     if (const int error = ReadWhole(file, text); error != 0) throw EInOutError(error, file.Path());
     file.Close();
     TRecordRuns runs;
-    const std::int32_t count = CountRecordsInText(text, name, threads, runs);
+    const std::int32_t count = CountRecordsInText(text, name, threads, runs, routes);
     ResizeData(set, count);
     set.DataCount = count;
-    ReadRecordsFromText(text, name, count, set.Data, runs);
+    ReadRecordsFromText(text, name, count, set.Data, runs, routes);
 }
 
 // Fewer records than this per thread are not worth a thread.
@@ -91,13 +92,13 @@ constexpr std::int32_t kMinRecordsPerThread = 4096;
 // order (pass by pass, record by record) is the one reported, and the
 // messages of the records before it are shown in record order; nothing after
 // it is shown.
-void RunPasses(TDataSet& set, TGridCells& grid, int threads) {
+void RunPasses(TDataSet& set, TGridCells& grid, int threads, TRoutes routes) {
     const std::int32_t count = set.DataCount;
     const int parts = std::min(threads, static_cast<int>(count / kMinRecordsPerThread));
     if (parts < 2) {
-        ShowInputAngles(set, grid);
-        ComputeFaultPlanes(set, grid);
-        ComputeSlipLines(set, grid);
+        ShowInputAngles(set, grid, routes);
+        ComputeFaultPlanes(set, grid, routes);
+        ComputeSlipLines(set, grid, routes);
         return;
     }
     constexpr int kPasses = 3;
@@ -111,14 +112,14 @@ void RunPasses(TDataSet& set, TGridCells& grid, int threads) {
         work[static_cast<std::size_t>(p)].First = static_cast<std::int32_t>(1 + std::int64_t{count} * p / parts);
         work[static_cast<std::size_t>(p)].Last = static_cast<std::int32_t>(std::int64_t{count} * (p + 1) / parts);
     }
-    auto run = [&set, &grid](TPart& part) {
+    auto run = [&set, &grid, routes](TPart& part) {
         InitFloatingPoint();
         for (int pass = 0; pass < kPasses; ++pass) {
             TMessageCollector collector;
             try {
-                if (pass == 0) ShowInputAngles(set, grid, part.First, part.Last);
-                if (pass == 1) ComputeFaultPlanes(set, grid, part.First, part.Last);
-                if (pass == 2) ComputeSlipLines(set, grid, part.First, part.Last);
+                if (pass == 0) ShowInputAngles(set, grid, part.First, part.Last, routes);
+                if (pass == 1) ComputeFaultPlanes(set, grid, part.First, part.Last, routes);
+                if (pass == 2) ComputeSlipLines(set, grid, part.First, part.Last, routes);
             } catch (...) {
                 part.Failure[pass] = std::current_exception();
             }

@@ -11,10 +11,11 @@ namespace pelvaro::convert {
 
 // Reads the input named by the options into set (counting pass, then value
 // pass). Errors are thrown as the core throws them.
-void LoadInput(const TOptions& options, const TConverterStreams& streams, int threads, TDataSet& set);
+void LoadInput(const TOptions& options, const TConverterStreams& streams, int threads, TRoutes routes,
+               TDataSet& set);
 
 // The three passes over the data set on up to `threads` threads; messages and
 // the first failure come out as one thread gives them.
-void RunPasses(TDataSet& set, TGridCells& grid, int threads);
+void RunPasses(TDataSet& set, TGridCells& grid, int threads, TRoutes routes);
 
 }  // namespace pelvaro::convert

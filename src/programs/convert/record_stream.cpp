@@ -2,7 +2,10 @@
 #include "record_stream.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <exception>
+#include <latch>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -18,7 +21,7 @@ namespace pelvaro::convert {
 namespace {
 
 // Records per run that one thread takes: a few MB of text at most.
-constexpr std::int32_t kRecordsPerRun = 8192;
+constexpr std::int32_t kRecordsPerRun = 4096;
 
 struct TRun {
     std::int32_t First = 0, Last = 0;
@@ -28,23 +31,9 @@ struct TRun {
     std::exception_ptr Failure;
 };
 
-// Derives the mechanisms of the run and, when out is wanted, its text.
-void FormRun(const TDataSet& set, const TRecordWriter& writer, bool mechanisms, bool text, TRun& run) {
-    run.Text.Clear();
-    run.Messages.clear();
-    run.Failure = nullptr;
-    if (mechanisms) {
-        TMessageCollector collector;
-        try {
-            TNoGrid noGrid;
-            DeriveMechanisms(set, run.First, run.Last, run.Mechanisms, noGrid);
-        } catch (...) {
-            run.Failure = std::current_exception();
-        }
-        run.Messages = std::move(collector.Messages);
-        if (run.Failure) return;
-    }
-    if (!text) return;
+// The writer's text of the run's records, in order.
+void FormText(const TDataSet& set, TRecordWriter& writer, TRun& run) {
+    const bool mechanisms = writer.NeedsMechanism();
     TRecordView view;
     for (std::int32_t i = run.First; i <= run.Last; ++i) {
         view.Number = i;
@@ -58,59 +47,147 @@ void FormRun(const TDataSet& set, const TRecordWriter& writer, bool mechanisms, 
     }
 }
 
-// One sweep over all records, `threads` runs at a time. With file, the text
-// is written run by run; with showMessages, the runs' messages are shown.
-void Sweep(const TDataSet& set, const TRecordWriter& writer, int threads, TFileHandle* file, bool showMessages,
-           bool temporary) {
-    const std::int32_t count = set.DataCount;
+// Derives the mechanisms of the run and, with text, forms its text. Never
+// throws: a failure is kept in the run.
+void FormRun(const TDataSet& set, TRecordWriter& writer, bool text, TRun& run) noexcept {
     const bool mechanisms = writer.NeedsMechanism();
-    const int parts = std::max(1, std::min(threads, static_cast<int>(count / kRecordsPerRun) + 1));
-    std::vector<TRun> runs(static_cast<std::size_t>(parts));
-    for (std::int64_t first = 1; first <= count; first += std::int64_t{kRecordsPerRun} * parts) {
-        std::size_t used = 0;
-        for (std::size_t p = 0; p < runs.size(); ++p) {
-            const std::int64_t from = first + std::int64_t{kRecordsPerRun} * static_cast<std::int64_t>(p);
-            if (from > count) break;
-            runs[p].First = static_cast<std::int32_t>(from);
-            runs[p].Last = static_cast<std::int32_t>(std::min<std::int64_t>(from + kRecordsPerRun - 1, count));
-            used = p + 1;
-        }
-        auto form = [&](std::size_t p) { FormRun(set, writer, mechanisms, file != nullptr, runs[p]); };
-        {
-            std::vector<std::jthread> helpers;
-            helpers.reserve(used);
-            std::size_t started = 1;
+    run.Text.Clear();
+    run.Messages.clear();
+    run.Failure = nullptr;
+    try {
+        if (mechanisms && !writer.NeedsAuxiliary()) {
+            ComputeMechanisms(set, run.First, run.Last, run.Mechanisms);
+        } else if (mechanisms) {
+            TMessageCollector collector;
             try {
-                for (; started < used; ++started) {
-                    helpers.emplace_back([&form, started] {
-                        InitFloatingPoint();
-                        form(started);
-                    });
-                }
-            } catch (const std::system_error&) {
-                // No thread to be had: this thread forms the remaining runs.
+                TNoGrid noGrid;
+                DeriveMechanisms(set, run.First, run.Last, run.Mechanisms, noGrid);
+            } catch (...) {
+                run.Failure = std::current_exception();
             }
-            form(0);
-            for (std::size_t p = started; p < used; ++p) form(p);
+            run.Messages = std::move(collector.Messages);
+            if (run.Failure) return;
         }
-        ClearFloatingPointErrors();
-        for (std::size_t p = 0; p < used; ++p) {
-            TRun& run = runs[p];
-            if (showMessages) {
-                for (const std::string& message : run.Messages) ShowMessage(message);
-            }
-            if (run.Failure) std::rethrow_exception(run.Failure);
-            if (file != nullptr && run.Text.Size() > 0) file->Write(run.Text.Data(), run.Text.Size());
-        }
-        if (file != nullptr && temporary) file->StartWriteBack();
+        if (text) FormText(set, writer, run);
+    } catch (...) {
+        run.Failure = std::current_exception();
     }
+}
+
+// One sweep over all records, run by run. Worker threads form the runs,
+// each taking every n-th one, at most two runs ahead per worker; this thread
+// takes them in order, shows their messages (with showMessages), stops at the
+// first failure and writes their text (with a file), while the workers form
+// the next runs. The text of a writer that keeps state from record to record
+// is formed here, in order. With one thread it forms the runs itself.
+void Sweep(const TDataSet& set, TRecordWriter& writer, int threads, TFileHandle* file, bool showMessages,
+           bool temporary) {
+    const std::int64_t count = set.DataCount;
+    if (count <= 0) return;
+    const std::int64_t runCount = (count - 1) / kRecordsPerRun + 1;
+    auto layOut = [&](TRun& run, std::int64_t j) {
+        run.First = static_cast<std::int32_t>(1 + j * kRecordsPerRun);
+        run.Last = static_cast<std::int32_t>(std::min<std::int64_t>((j + 1) * kRecordsPerRun, count));
+    };
+    // Shows the run's messages and writes its text; throws its failure.
+    auto take = [&](TRun& run) {
+        if (showMessages) {
+            for (const std::string& message : run.Messages) ShowMessage(message);
+        }
+        if (run.Failure) std::rethrow_exception(run.Failure);
+        if (file != nullptr && !writer.FormsConcurrently()) FormText(set, writer, run);
+        if (file != nullptr && run.Text.Size() > 0) file->Write(run.Text.Data(), run.Text.Size());
+        if (file != nullptr && temporary) file->StartWriteBack();
+    };
+
+    const std::int64_t wanted = std::min<std::int64_t>(threads, runCount);
+    if (wanted < 2) {
+        TRun run;
+        for (std::int64_t j = 0; j < runCount; ++j) {
+            layOut(run, j);
+            FormRun(set, writer, file != nullptr && writer.FormsConcurrently(), run);
+            take(run);
+        }
+        return;
+    }
+
+    struct TSlot {
+        TRun Run;
+        std::int64_t Index = 0;  // the run the slot holds or waits for
+        bool Ready = false;
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stop = false;
+    std::size_t workers = 0;
+    std::vector<TSlot> slots;
+    std::latch go(1);
+    auto work = [&](std::size_t w) {
+        InitFloatingPoint();
+        go.wait();
+        for (std::int64_t j = static_cast<std::int64_t>(w); j < runCount; j += static_cast<std::int64_t>(workers)) {
+            TSlot& slot = slots[static_cast<std::size_t>(j % static_cast<std::int64_t>(slots.size()))];
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return stop || (slot.Index == j && !slot.Ready); });
+                if (stop) return;
+            }
+            layOut(slot.Run, j);
+            FormRun(set, writer, file != nullptr && writer.FormsConcurrently(), slot.Run);
+            {
+                std::lock_guard lock(mutex);
+                slot.Ready = true;
+            }
+            changed.notify_all();
+        }
+    };
+    std::vector<std::jthread> pool;
+    pool.reserve(static_cast<std::size_t>(wanted));
+    try {
+        for (std::int64_t w = 0; w < wanted; ++w) pool.emplace_back(work, static_cast<std::size_t>(w));
+    } catch (const std::system_error&) {
+        // No more threads to be had: those there are take all the runs.
+    }
+    workers = pool.size();
+    if (workers == 0) {
+        go.count_down();
+        return Sweep(set, writer, 1, file, showMessages, temporary);
+    }
+    slots.resize(2 * workers);
+    for (std::size_t k = 0; k < slots.size(); ++k) slots[k].Index = static_cast<std::int64_t>(k);
+    go.count_down();
+
+    std::exception_ptr failure;
+    for (std::int64_t j = 0; j < runCount && !failure; ++j) {
+        TSlot& slot = slots[static_cast<std::size_t>(j % static_cast<std::int64_t>(slots.size()))];
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return slot.Index == j && slot.Ready; });
+        }
+        try {
+            take(slot.Run);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        {
+            std::lock_guard lock(mutex);
+            slot.Ready = false;
+            slot.Index = j + static_cast<std::int64_t>(slots.size());
+            if (failure) stop = true;
+        }
+        changed.notify_all();
+    }
+    pool.clear();  // joins
+    ClearFloatingPointErrors();
+    if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace
 
-void StreamRecords(TFileHandle& file, const TDataSet& set, const TRecordWriter& writer, int threads,
+void StreamRecords(TFileHandle& file, const TDataSet& set, TRecordWriter& writer, int threads,
                    bool checkFirst, bool temporary) {
-    const bool check = checkFirst && writer.NeedsMechanism();
+    // Only the auxiliary planes' passes can fail or warn here.
+    const bool check = checkFirst && writer.NeedsAuxiliary();
     if (check) Sweep(set, writer, threads, nullptr, true, temporary);
     TTextBuffer text;
     writer.Begin(set.DataCount, text);

@@ -18,7 +18,7 @@ namespace pelvaro::convert {
 // is given, such as standard output) every run is derived once without
 // output before the first byte is written, so a failure writes nothing.
 // temporary marks a file whose disk writes may start early.
-void StreamRecords(TFileHandle& file, const TDataSet& set, const TRecordWriter& writer, int threads,
+void StreamRecords(TFileHandle& file, const TDataSet& set, TRecordWriter& writer, int threads,
                    bool checkFirst, bool temporary);
 
 }  // namespace pelvaro::convert

@@ -3,7 +3,8 @@
 // given plane after the passes and, when the writer asks for them, its
 // auxiliary plane after the same passes and its axes and regime. The stream
 // that feeds a writer (record_stream.h) forms the texts of runs of records on
-// several threads, so a writer keeps no state between records.
+// several threads at once, unless the writer keeps state from record to
+// record and says so.
 #pragma once
 
 #include <cstddef>
@@ -50,7 +51,7 @@ private:
 struct TRecordView {
     std::int32_t Number = 0;  // 1-based, in input order
     const TDat* Given = nullptr;
-    const TDat* Auxiliary = nullptr;        // set when the writer needs the mechanism
+    const TDat* Auxiliary = nullptr;        // after the passes when the writer needs it
     const TMechanism* Mechanism = nullptr;  // likewise
 };
 
@@ -60,19 +61,27 @@ public:
     virtual ~TRecordWriter() = default;
 
     TPlaneChoice Planes() const { return planes_; }
-    // Whether the records need the auxiliary plane, the axes and the regime.
-    bool NeedsMechanism() const { return planes_ != TPlaneChoice::Given || UsesAxes(); }
+    // Whether the records need the auxiliary plane after the passes.
+    bool NeedsAuxiliary() const { return planes_ != TPlaneChoice::Given; }
+    // Whether the records need the mechanism: the auxiliary plane's angles,
+    // the axes and the regime.
+    bool NeedsMechanism() const { return NeedsAuxiliary() || UsesAxes(); }
+
+    // False for a writer that keeps state from record to record: it then gets
+    // every record on one thread, in order.
+    virtual bool FormsConcurrently() const { return true; }
 
     // Text before the first record (a header), given the number of records.
-    virtual void Begin(std::int32_t records, TTextBuffer& out) const {
+    virtual void Begin(std::int32_t records, TTextBuffer& out) {
         (void)records;
         (void)out;
     }
     // The text of one record: its lines for the chosen planes, given first.
-    // Called on several threads at once, each with its own buffer.
-    virtual void Record(const TRecordView& record, TTextBuffer& out) const = 0;
+    // Called on several threads at once, each with its own buffer, unless
+    // FormsConcurrently() is false.
+    virtual void Record(const TRecordView& record, TTextBuffer& out) = 0;
     // Text after the last record.
-    virtual void End(TTextBuffer& out) const { (void)out; }
+    virtual void End(TTextBuffer& out) { (void)out; }
 
 protected:
     // Whether the format writes the axes or the regime, which need the

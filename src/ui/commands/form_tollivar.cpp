@@ -32,8 +32,15 @@ void TFormTollivar::SetupGrid(std::int32_t n) {
 void TFormTollivar::Open1Click() {
     const std::optional<std::string> chosen = window_.ChooseFileToOpen();
     if (!chosen) return;
-    const std::string& path = *chosen;
+    OpenFile(*chosen);
+}
 
+void TFormTollivar::FormDropFiles(const std::vector<std::string>& paths) {
+    if (paths.empty()) return;
+    OpenFile(paths.front());
+}
+
+void TFormTollivar::OpenFile(const std::string& path) {
     // Only the counting pass is guarded: a malformed or unreadable file
     // changes nothing.
     std::int32_t count = 0;
@@ -66,5 +73,18 @@ void TFormTollivar::MenuSaveClick() {
 void TFormTollivar::MenuExitClick() { window_.EndApplication(); }
 
 void TFormTollivar::MenuAboutClick() { window_.ShowAboutWindow(); }
+
+void TFormTollivar::StringGrid1Copy() {
+    const TCellRange range = window_.SelectedCells();
+    std::string text;
+    for (std::int32_t row = range.Top; row <= range.Bottom; ++row) {
+        for (int column = range.Left; column <= range.Right; ++column) {
+            if (column > range.Left) text += '\t';
+            text += window_.CellText(column, row);
+        }
+        text += '\n';
+    }
+    window_.CopyToClipboard(text);
+}
 
 }  // namespace pelvaro::ui

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "commands/stereonet.h"
 #include "commands/window_operations.h"
@@ -28,10 +30,20 @@ public:
     void MenuStereonetClick() { stereonet_.MenuStereonetClick(); }
     TStereonetCommands& Stereonet() { return stereonet_; }
 
+    // The copy key in the table: the selected rectangle as tab-separated
+    // lines, one per row, as spreadsheets take them.
+    void StringGrid1Copy();
+    // Files dropped on the window: the first is opened as Open opens the
+    // file chosen in the dialog.
+    void FormDropFiles(const std::vector<std::string>& paths);
+
     const TDataSet& DataSet() const { return dataSet_; }
     std::int32_t DataCount() const { return dataSet_.DataCount; }
 
 private:
+    // Open from the point where the chosen file is known.
+    void OpenFile(const std::string& path);
+
     TWindowOperations& window_;
     TDataSet dataSet_;
     TStereonetCommands stereonet_{window_};

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "faultdata/fault_data.h"
 
@@ -15,6 +16,15 @@ class TStereonet;
 }
 
 namespace pelvaro::ui {
+
+// A rectangle of table cells, both corners included.
+struct TCellRange {
+    int Left = 0;
+    std::int32_t Top = 0;
+    int Right = 0;
+    std::int32_t Bottom = 0;
+    bool operator==(const TCellRange&) const = default;
+};
 
 // SetCell comes from TGridCells, so the fault passes write straight into the
 // table.
@@ -47,6 +57,14 @@ public:
     virtual void ShowStereonetWindow() {}
     virtual void ShowStereonet(std::shared_ptr<const plot::TStereonet> /*picture*/) {}
     virtual std::optional<std::string> ChooseFileToSavePicture() { return std::nullopt; }
+    // The table's selected rectangle of cells; it holds at least the current
+    // cell.
+    virtual TCellRange SelectedCells() const = 0;
+    // The text a cell of the table shows.
+    virtual std::string CellText(int column, std::int32_t row) const = 0;
+    // Puts the text on the clipboard. Its lines end in "\n"; the provider
+    // gives them the platform's line ends where that differs.
+    virtual void CopyToClipboard(std::string_view text) = 0;
 };
 
 }  // namespace pelvaro::ui

@@ -1,7 +1,11 @@
 // Font choice.
 #include "qt/fonts.h"
 
+#include <QFontMetricsF>
 #include <QStringList>
+#include <algorithm>
+
+#include "commands/ui_texts.h"
 
 namespace pelvaro::qt {
 
@@ -18,10 +22,36 @@ QFont PixelFont(const QStringList& families, int pixels, QFont::Weight weight) {
 
 }  // namespace
 
+qreal WidestCellText(const QFont& font) {
+    const QFontMetricsF metrics(font);
+    qreal widest = 0;
+    for (const char* c = kCellCharacters; *c != '\0'; ++c)
+        widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(*c)));
+    widest *= kCellTextLength;
+    for (const char* header : ui::kColumnHeaders)
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromLatin1(header)));
+    return widest;
+}
+
 QFont MainWindowFont() {
-    return PixelFont({QString::fromUtf8("ＭＳ Ｐゴシック"), "MS PGothic", "IPAPGothic", QString::fromUtf8("IPA Pゴシック"),
-                      "VL PGothic", "Noto Sans CJK JP", "sans-serif"},
-                     12, QFont::Normal);
+    // The designed font first, where it is installed; then fonts whose
+    // half-width characters have its 6-pixel advance at 12 pixels. A
+    // proportional substitute such as IPAPGothic has 7.5-pixel digits, which
+    // would cut "12346.0" inside its cell.
+    QFont font = PixelFont({QString::fromUtf8("ＭＳ Ｐゴシック"), "MS PGothic", "IPAGothic", QString::fromUtf8("IPAゴシック"),
+                            "VL Gothic", "Noto Sans Mono CJK JP", "sans-serif"},
+                           12, QFont::Normal);
+    // Advances hinted in height only are the same on every platform and at
+    // every hinting setting of the desktop, so what is measured here is what
+    // the table draws.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+    return FittedToCells(font);
+}
+
+QFont FittedToCells(QFont font) {
+    const qreal room = kCellWidth - 2 * kCellTextMargin;
+    for (int pixels = font.pixelSize(); pixels > 6 && WidestCellText(font) > room;) font.setPixelSize(--pixels);
+    return font;
 }
 
 QFont AboutFont() { return PixelFont({"Arial", "Liberation Sans", "Arimo", "sans-serif"}, 12, QFont::Normal); }

@@ -11,6 +11,7 @@
 #include "commands/ui_texts.h"
 #include "qt/dispatcher.h"
 #include "qt/fonts.h"
+#include "qt/frame_centring.h"
 #include "qt/icons.h"
 
 namespace pelvaro::qt {
@@ -55,6 +56,7 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent) {
     Button1->setDefault(true);
     Button1->setAutoDefault(true);
     Button1->setFocus();
+    centring_ = new TFrameCentring(this);
     connect(Button1, &QPushButton::clicked, this, [this] { Dispatch([this] { Button1Click(); }); });
 }
 
@@ -62,9 +64,9 @@ void TFormAbout::ShowAbout() {
     if (isVisible()) return;
     if (hiddenAt_) {
         move(*hiddenAt_);
-    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
+    } else {
+        // The first time: the outer frame centred on the screen.
+        centring_->Centre();
     }
     show();
     Button1->setFocus();

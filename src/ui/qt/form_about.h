@@ -12,6 +12,8 @@ class QPushButton;
 
 namespace pelvaro::qt {
 
+class TFrameCentring;
+
 class TFormAbout : public QDialog {
     Q_OBJECT
 public:
@@ -40,6 +42,7 @@ protected:
 
 private:
     std::optional<QPoint> hiddenAt_;
+    TFrameCentring* centring_ = nullptr;
 };
 
 }  // namespace pelvaro::qt

@@ -2,15 +2,24 @@
 #include "qt/form_tollivar_window.h"
 
 #include <QAction>
-#include <cfenv>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QStatusBar>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+#include <cfenv>
+#include <vector>
 
 #include "commands/ui_texts.h"
 #include "platform/decimal_separator.h"
@@ -111,10 +120,13 @@ TFormTollivarWindow::TFormTollivarWindow(QWidget* parent) : QMainWindow(parent) 
     connect(MenuExit, &QAction::triggered, this, [this] { Dispatch([this] { commands_.MenuExitClick(); }); });
     connect(MenuAbout, &QAction::triggered, this, [this] { Dispatch([this] { commands_.MenuAboutClick(); }); });
     connect(MenuStereonet, &QAction::triggered, this, [this] { Dispatch([this] { commands_.MenuStereonetClick(); }); });
+    connect(StringGrid1, &TStringGrid::CopyRequested, this, [this] { Dispatch([this] { commands_.StringGrid1Copy(); }); });
+    setAcceptDrops(true);
 
     // The client area is fixed; the menu bar lies above it.
-    const int menuHeight = MainMenu1->sizeHint().height();
-    setFixedSize(kClientWidth, kClientHeight + menuHeight);
+    designedSize_ = QSize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
+    ApplySizeHints();
+    resize(designedSize_);
     move(kLeft, kTop);
 
     stereonetWindow_ = std::make_unique<TStereonetWindow>(commands_.Stereonet());
@@ -196,6 +208,70 @@ std::optional<std::string> TFormTollivarWindow::ChooseFileToSavePicture() {
     return QFile::encodeName(*path).toStdString();
 }
 
+ui::TCellRange TFormTollivarWindow::SelectedCells() const {
+    const TGridRect r = StringGrid1->Selection();
+    return ui::TCellRange{r.Left, r.Top, r.Right, r.Bottom};
+}
+
+std::string TFormTollivarWindow::CellText(int column, std::int32_t row) const {
+    return std::string(StringGrid1->Cell(column, row));
+}
+
+void TFormTollivarWindow::CopyToClipboard(std::string_view text) {
+    TFloatingPointGuard guard;
+    // The clipboard gives the lines the platform's line ends.
+    QGuiApplication::clipboard()->setText(FromUtf8(text));
+}
+
+void TFormTollivarWindow::ApplySizeHints() {
+    // Window managers offer maximise only to a window whose size hints let it
+    // grow, and none can be told "maximise, but no dragging". So the hints
+    // let it grow from its designed size in steps larger than any screen
+    // (a drag always ends at the designed size) and, once it is maximised
+    // or full screen, in steps of one pixel, so that it fills the screen.
+    setMinimumSize(designedSize_);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setBaseSize(designedSize_);
+    const bool filling = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    const QSize step = filling ? QSize(1, 1) : QSize(kNoDragStep, kNoDragStep);
+    setSizeIncrement(step);
+    // The widget hands the step and the base size to its platform window
+    // only when they change after that window exists: give them directly.
+    if (QWindow* handle = windowHandle()) {
+        handle->setBaseSize(designedSize_);
+        handle->setSizeIncrement(step);
+    }
+}
+
+void TFormTollivarWindow::showEvent(QShowEvent* event) {
+    ApplySizeHints();
+    QMainWindow::showEvent(event);
+}
+
+void TFormTollivarWindow::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile()) {
+            event->acceptProposedAction();
+            return;
+        }
+    }
+}
+
+void TFormTollivarWindow::dropEvent(QDropEvent* event) {
+    std::vector<std::string> paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    if (paths.empty()) return;
+    event->acceptProposedAction();
+    // Open after the drop has ended: the program that the file came from
+    // waits for the drop's answer, and Open may read long or show a box.
+    QTimer::singleShot(0, this, [this, paths] {
+        TBusyCursor::Begin();
+        Dispatch([this, &paths] { commands_.FormDropFiles(paths); });
+    });
+}
+
 void TFormTollivarWindow::closeEvent(QCloseEvent* event) {
     // Closing the main window ends the program, as Exit does.
     Dispatch([this] { commands_.MenuExitClick(); });
@@ -206,6 +282,7 @@ void TFormTollivarWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LocaleChange) {
         Dispatch([] { LoadDecimalSeparatorFromLocale(); });
     }
+    if (event->type() == QEvent::WindowStateChange) ApplySizeHints();
     QMainWindow::changeEvent(event);
 }
 

@@ -49,6 +49,9 @@ public:
     void ShowStereonetWindow() override;
     void ShowStereonet(std::shared_ptr<const plot::TStereonet> picture) override;
     std::optional<std::string> ChooseFileToSavePicture() override;
+    ui::TCellRange SelectedCells() const override;
+    std::string CellText(int column, std::int32_t row) const override;
+    void CopyToClipboard(std::string_view text) override;
 
     // Its parts.
     TFileDialog SaveDialog1{TFileDialog::TKind::Save};
@@ -72,13 +75,26 @@ public:
     static constexpr int kClientHeight = 267;
     static constexpr int kLeft = 191;
     static constexpr int kTop = 120;
+    // The window's outer size without the frame: the client area and the
+    // menu bar above it.
+    QSize DesignedSize() const { return designedSize_; }
+    // The size step offered to the window manager while the window is
+    // neither maximised nor full screen: larger than any screen, so that
+    // dragging the frame always comes back to the designed size.
+    static constexpr int kNoDragStep = 32767;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    void ApplySizeHints();
+
     QLabel* statusPanel_ = nullptr;
+    QSize designedSize_;
     std::function<void()> showAbout_;
     std::unique_ptr<TStereonetWindow> stereonetWindow_;
     QString lastPicturePath_;

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <cmath>
 
 #include "qt/busy_cursor.h"
+#include "qt/frame_centring.h"
 
 namespace pelvaro::qt {
 
@@ -103,17 +105,23 @@ TMessageBox::TMessageBox(TKind kind, const QString& caption, const QString& text
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     outer->addWidget(ok_, 0, Qt::AlignHCenter);
     // Esc reaches QDialog::reject, which closes the box like OK.
+    centring_ = new TFrameCentring(this);
+}
+
+void TMessageBox::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        // Laid out and centred by its outer frame before the window system
+        // shows it, and again once the window manager has framed it.
+        layout()->activate();
+        centring_->Centre();
+    }
+    QDialog::setVisible(visible);
 }
 
 const QString& TMessageBox::Text() const { return text_->Text(); }
 
 void TMessageBox::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (const QScreen* screen = ScreenOf(this)) {
-        const QRect area = screen->geometry();
-        const QSize outerSize = frameGeometry().size();
-        move(area.center() - QPoint(outerSize.width() / 2, outerSize.height() / 2));
-    }
     ok_->setFocus();
 }
 

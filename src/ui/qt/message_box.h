@@ -32,6 +32,8 @@ private:
     QSize size_;
 };
 
+class TFrameCentring;
+
 class TMessageBox : public QDialog {
     Q_OBJECT
 public:
@@ -41,6 +43,7 @@ public:
     const QString& Text() const;
     TKind Kind() const { return kind_; }
     QPushButton* OkButton() const { return ok_; }
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -49,6 +52,7 @@ private:
     TKind kind_;
     TWrappedText* text_ = nullptr;
     QPushButton* ok_ = nullptr;
+    TFrameCentring* centring_ = nullptr;
 };
 
 // The application title: the caption of both boxes.

@@ -5,10 +5,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QWheelEvent>
 #include <algorithm>
+
+#include "qt/fonts.h"
 
 namespace pelvaro::qt {
 
@@ -210,10 +210,11 @@ void TStringGrid::DrawCell(QPainter& p, const QRect& r, int column, std::int32_t
     const QColor line = pal.color(QPalette::Mid);
     QColor back = fixedCell ? pal.color(QPalette::Button) : pal.color(QPalette::Base);
     QColor fore = fixedCell ? pal.color(QPalette::ButtonText) : pal.color(QPalette::Text);
-    // The current cell of a focused grid is drawn plainly with a focus frame;
-    // the other selected cells are highlighted.
-    const bool focusedCurrent = current && hasFocus();
-    if (selected && !focusedCurrent) {
+    // The selected range is drawn in the highlight, the current cell included,
+    // and a focused grid marks its current cell with a dotted frame of its
+    // own drawing: the style's focus frame shows only after keyboard focus
+    // changes, or not at all.
+    if (selected) {
         back = pal.color(QPalette::Highlight);
         fore = pal.color(QPalette::HighlightedText);
     }
@@ -230,15 +231,16 @@ void TStringGrid::DrawCell(QPainter& p, const QRect& r, int column, std::int32_t
     const std::string_view text = cells_.Get(column, row);
     if (!text.empty()) {
         p.setPen(fore);
-        p.drawText(r.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        p.drawText(r.adjusted(kCellTextMargin, 0, -kCellTextMargin, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     }
-    if (focusedCurrent) {
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = r.adjusted(1, 1, -1, -1);
-        option.backgroundColor = back;
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
+    if (current && selected && hasFocus()) {
+        QPen frame(fore, 1);
+        frame.setCosmetic(true);
+        frame.setDashPattern({1, 1});
+        p.setPen(frame);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.adjusted(0, 0, -1, -1));
     }
 }
 
@@ -328,6 +330,11 @@ void TStringGrid::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TStringGrid::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        emit CopyRequested();
+        event->accept();
+        return;
+    }
     const bool extend = event->modifiers() & Qt::ShiftModifier;
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const std::int32_t page = std::max<std::int32_t>(FullVisibleRows(), 1);

@@ -70,6 +70,10 @@ public:
 
     QSize sizeHint() const override;
 
+signals:
+    // The platform's copy key (Ctrl+C, Ctrl+Insert, the Copy key) was pressed.
+    void CopyRequested();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -78,7 +82,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
-    // The current cell is drawn differently with and without the focus.
+    // Only a focused grid marks its current cell.
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
