@@ -40,13 +40,6 @@ const TVec3& StartVector() {
 // flagsClear says that the flags are known to be clear (tested clear at the
 // end of the record before, nothing run since); else they are tested first,
 // and flags raised before the record go straight to the checked steps.
-// The record step by step, kept out of the loops of the passes: with the
-// per-record test it runs only for the rare record that needs it.
-template <class Record>
-[[gnu::noinline]] void TakeRecordStepByStep(TDat& d, TRoutes routes) {
-    Record::template Take<TCheckEachStep>(d, routes);
-}
-
 // Inlined into the loops of the passes, which call it once per record.
 template <class Record>
 [[gnu::always_inline]] inline void TakeRecord(TDat& d, bool flagsClear, TRoutes routes) {
@@ -54,7 +47,7 @@ template <class Record>
         if (Record::template Take<TCheckOnce>(d, routes)) return;
         ClearFloatingPointErrors();
     }
-    TakeRecordStepByStep<Record>(d, routes);
+    Record::template Take<TCheckEachStep>(d, routes);
 }
 
 struct TFaultPlane {
@@ -95,9 +88,10 @@ bool SenseOfRakeOf(float rake, TRoutes routes, char& sense) {
     return true;
 }
 
+// Not inlined into the loop of the pass, which is faster so.
 struct TSlipLine {
     template <class Policy>
-    static bool Take(TDat& d, TRoutes routes) {
+    [[gnu::noinline]] static bool Take(TDat& d, TRoutes routes) {
         using namespace directional_steps;
         const TMatrix3 m = EulerMatrixOf<Policy>(d.Dip, Policy::Store(90.0L - X(d.Strike)), d.Rake, routes);
         TVec3 v = MulMatVecOf<Policy>(m, StartVector());
