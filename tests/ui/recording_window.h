@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "commands/ui_texts.h"
 #include "commands/window_operations.h"
+#include "plot/stereonet.h"
 
 namespace pelvaro::testing {
 
@@ -54,6 +56,15 @@ public:
         ++aboutRequests;
         log.push_back("about");
     }
+    void ShowStereonetWindow() override {
+        ++stereonetRequests;
+        log.push_back("stereonet window");
+    }
+    void ShowStereonet(std::shared_ptr<const plot::TStereonet> shown) override {
+        picture = std::move(shown);
+        log.push_back("stereonet picture");
+    }
+    std::optional<std::string> ChooseFileToSavePicture() override { return Next(pictureChoices, "picture dialog"); }
 
     ui::TCellRange SelectedCells() const override { return selection; }
     std::string CellText(int column, std::int32_t row) const override { return Cell(column, static_cast<int>(row)); }
@@ -79,7 +90,7 @@ public:
     std::string status;
     std::int32_t fixedRows = 1;
     std::vector<TRow> rows = std::vector<TRow>(5);
-    std::deque<std::optional<std::string>> openChoices, saveChoices;
+    std::deque<std::optional<std::string>> openChoices, saveChoices, pictureChoices;
     // What the user has selected in the table, and what was copied.
     ui::TCellRange selection{1, 1, 1, 1};
     std::string clipboard;
@@ -88,6 +99,8 @@ public:
     long long cellWrites = 0;
     int endRequests = 0;
     int aboutRequests = 0;
+    int stereonetRequests = 0;
+    std::shared_ptr<const plot::TStereonet> picture;  // shown last in the Stereonet window
     // Runs right after the caption is set: between the counting pass and the
     // value pass of Open.
     std::function<void()> onCaption;

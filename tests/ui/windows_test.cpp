@@ -85,16 +85,22 @@ TEST_F(MainWindowTest, StartState) {
 
 TEST_F(MainWindowTest, MenuCaptionsAndStates) {
     const QList<QAction*> bar = window.MainMenu1->actions();
-    ASSERT_EQ(bar.size(), 3);
+    ASSERT_EQ(bar.size(), 4);
     EXPECT_EQ(bar[0]->text(), "&File");
     EXPECT_EQ(bar[1]->text(), "&Edit");
-    EXPECT_EQ(bar[2]->text(), "&About");
+    EXPECT_EQ(bar[2]->text(), "&View");
+    EXPECT_EQ(bar[3]->text(), "&About");
     EXPECT_TRUE(bar[0]->isEnabled());
     EXPECT_FALSE(bar[1]->isEnabled());
     EXPECT_TRUE(bar[1]->menu()->actions().isEmpty());
-    // About runs at once from the bar: it has no drop-down.
-    EXPECT_EQ(bar[2]->menu(), nullptr);
+    // View holds Stereonet alone.
+    ASSERT_NE(bar[2]->menu(), nullptr);
+    ASSERT_EQ(bar[2]->menu()->actions().size(), 1);
+    EXPECT_EQ(bar[2]->menu()->actions()[0]->text(), "&Stereonet");
     EXPECT_TRUE(bar[2]->isEnabled());
+    // About runs at once from the bar: it has no drop-down.
+    EXPECT_EQ(bar[3]->menu(), nullptr);
+    EXPECT_TRUE(bar[3]->isEnabled());
 
     const QList<QAction*> file = window.MenuFile->actions();
     ASSERT_EQ(file.size(), 4);
@@ -103,7 +109,8 @@ TEST_F(MainWindowTest, MenuCaptionsAndStates) {
     EXPECT_TRUE(file[2]->isSeparator());
     EXPECT_EQ(file[3]->text(), "E&xit");
     for (QAction* a : file) EXPECT_TRUE(a->isEnabled());
-    for (QAction* a : file + bar) EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
+    for (QAction* a : file + bar + bar[2]->menu()->actions())
+        EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
 }
 
 TEST_F(MainWindowTest, WindowAndTableGeometry) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "faultdata/fault_data.h"
@@ -22,6 +23,7 @@
 #include "files/output_writer.h"
 #include "catalogue_pipeline.h"
 #include "pipeline.h"
+#include "plot_step.h"
 #include "record_stream.h"
 #include "record_writer.h"
 #include "platform/decimal_separator.h"
@@ -100,7 +102,7 @@ private:
 int Convert(const TOptions& options, const TConverterStreams& streams, const TConverterTuning& tuning,
             std::ostream& errors) {
     const std::string inputName = options.Input == "-" ? std::string(kStandardInput) : options.Input;
-    const std::string outputName =
+    std::string outputName =
         !options.HaveOutput || options.Output == "-" ? std::string(kStandardOutput) : options.Output;
     TStage stage = TStage::Writing;
     try {
@@ -136,6 +138,11 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
         RunPasses(set, noGrid, tuning.Threads, tuning.Routes);
 
         stage = TStage::Writing;
+        // The picture is written beside its file first and put in place after
+        // the output: a failure of either leaves both files as they were.
+        const std::string textOutputName = std::exchange(outputName, options.Plot.Path);
+        const std::unique_ptr<plot::TPictureFile> picture = PreparePicture(options, set);
+        outputName = textOutputName;
         if (options.Format == TOutputFormat::Kfl && options.Plane == TPlaneChoice::Given) {
             WriteOutput(options, streams, [&](TFileHandle& file, TWriteMode mode) {
                 if (mode != TWriteMode::Direct && tuning.Threads >= 2) {
@@ -154,6 +161,10 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
                 StreamRecords(file, set, *writer, tuning.Threads, mode != TWriteMode::Temporary,
                               mode != TWriteMode::Direct);
             });
+        }
+        if (picture) {
+            outputName = options.Plot.Path;
+            picture->Commit();
         }
         return kExitSuccess;
     } catch (const EInOutError& e) {

@@ -7,6 +7,7 @@ namespace pelvaro::convert {
 
 const char* const kUsage =
     "Usage: pelvaro-convert INPUT [-o OUTPUT] [--plane PLANE] [--format FORMAT]\n"
+    "                       [--plot PICTURE [--plot-kind KIND] [--net NET] ...]\n"
     "Converts focal mechanisms (strike, dip and rake as the first three numbers\n"
     "of each line) into KFL fault-slip data: dip direction and dip of the fault\n"
     "plane, azimuth and plunge of the slip line, and the sense of slip, one line\n"
@@ -44,6 +45,22 @@ const char* const kUsage =
     "  --header            the first line of the table names its columns\n"
     "                      (Strike, Dip, Rake, Lat, Lon, Depth, Mw, ID, Time,\n"
     "                      ...); --columns wins for the fields it gives\n"
+    "  --plot FILE         also draw the data on a stereonet into FILE: SVG,\n"
+    "                      PDF or PNG by the name's ending (.svg, .pdf, .png);\n"
+    "                      like the output, written only when all succeeds\n"
+    "  --plot-kind KIND    angelier (the default): the planes as great circles\n"
+    "                      with the slip lines and the hanging wall's motion;\n"
+    "                      hoeppener: the poles with the hanging wall's motion;\n"
+    "                      pt: the P, T and B axes, drawn as densities of P and\n"
+    "                      T above --contour-above records; above 20000 records\n"
+    "                      the plane kinds draw the density of the poles\n"
+    "                      (--plane chooses the planes drawn; both dashes the\n"
+    "                      auxiliary ones)\n"
+    "  --net NET           schmidt (equal area, the default) or wulff (equal\n"
+    "                      angle), lower hemisphere\n"
+    "  --size PIXELS       the side of a square PNG picture (default 800)\n"
+    "  --grid              draw the 10-degree net\n"
+    "  --contour-above N   pt draws densities above N records (default 1000)\n"
     "  -h, --help          show this help and exit\n"
     "  --version           show the version and exit\n"
     "\n"
@@ -69,7 +86,8 @@ const char* const kUsage =
     "  pelvaro-convert faults.txt --table\n"
     "  pelvaro-convert faults.txt --plane both --format csv -o mechanisms.csv\n"
     "  pelvaro-convert catalogue.csv --header --format satsi -o catalogue.sat\n"
-    "  pelvaro-convert cmt.txt --input meca-c --plane both --format stressinverse\n";
+    "  pelvaro-convert cmt.txt --input meca-c --plane both --format stressinverse\n"
+    "  pelvaro-convert faults.txt -o faults.kfl --plot faults.svg --plot-kind pt\n";
 
 namespace {
 
@@ -198,6 +216,8 @@ std::string ParseArguments(const std::vector<std::string>& arguments, TOptions& 
             columnsGiven = true;
         } else if (a == "--header") {
             options.Header = true;
+        } else if (ParsePlotOption(arguments, i, options.Plot, error)) {
+            if (!error.empty()) return error;
         } else if (a == "-h" || a == "--help") {
             options.Help = true;
         } else if (a == "--version") {
@@ -213,7 +233,7 @@ std::string ParseArguments(const std::vector<std::string>& arguments, TOptions& 
     } else {
         options.InputKind = input;
     }
-    return {};
+    return CheckPlotOptions(options);
 }
 
 }  // namespace pelvaro::convert

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "formats/catalogue_fields.h"
+#include "plot_step.h"
 
 namespace pelvaro::convert {
 
@@ -33,6 +34,7 @@ struct TOptions {
     TInputKind InputKind = TInputKind::Nied;
     formats::TColumnLayout Columns;  // --columns
     bool Header = false;              // --header
+    TPlotRequest Plot;  // --plot and its options
     bool Help = false;
     bool Version = false;
 };

@@ -61,6 +61,7 @@ void TFormTollivar::OpenFile(const std::string& path) {
     ShowInputAngles(dataSet_, window_);
     ComputeFaultPlanes(dataSet_, window_);
     ComputeSlipLines(dataSet_, window_);
+    stereonet_.DataOpened(dataSet_, path);
 }
 
 void TFormTollivar::MenuSaveClick() {

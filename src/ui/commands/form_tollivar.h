@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/stereonet.h"
 #include "commands/window_operations.h"
 #include "faultdata/fault_data.h"
 
@@ -25,6 +26,9 @@ public:
     void MenuSaveClick();
     void MenuExitClick();
     void MenuAboutClick();
+    // View > Stereonet; the Stereonet window's own commands are Stereonet()'s.
+    void MenuStereonetClick() { stereonet_.MenuStereonetClick(); }
+    TStereonetCommands& Stereonet() { return stereonet_; }
 
     // The copy key in the table: the selected rectangle as tab-separated
     // lines, one per row, as spreadsheets take them.
@@ -42,6 +46,7 @@ private:
 
     TWindowOperations& window_;
     TDataSet dataSet_;
+    TStereonetCommands stereonet_{window_};
 };
 
 }  // namespace pelvaro::ui

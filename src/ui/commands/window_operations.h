@@ -3,12 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "faultdata/fault_data.h"
+
+namespace pelvaro::plot {
+class TStereonet;
+}
 
 namespace pelvaro::ui {
 
@@ -44,6 +49,14 @@ public:
     // Makes the About window visible; nothing when it is visible already.
     virtual void ShowAboutWindow() = 0;
 
+    // The Stereonet window: made visible and brought to the front, shown a
+    // new picture, and its save dialog (SVG, PDF, PNG) run: the chosen full
+    // path, or nothing on cancel. A provider without that window (a stand-in
+    // that needs only the main window) leaves them as they are: nothing
+    // shown, nothing chosen.
+    virtual void ShowStereonetWindow() {}
+    virtual void ShowStereonet(std::shared_ptr<const plot::TStereonet> /*picture*/) {}
+    virtual std::optional<std::string> ChooseFileToSavePicture() { return std::nullopt; }
     // The table's selected rectangle of cells; it holds at least the current
     // cell.
     virtual TCellRange SelectedCells() const = 0;

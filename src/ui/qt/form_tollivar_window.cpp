@@ -28,6 +28,7 @@
 #include "qt/fonts.h"
 #include "qt/icons.h"
 #include "qt/message_box.h"
+#include "qt/stereonet_window.h"
 #include "qt/string_grid.h"
 
 namespace pelvaro::qt {
@@ -103,6 +104,10 @@ TFormTollivarWindow::TFormTollivarWindow(QWidget* parent) : QMainWindow(parent) 
     MenuEdit->setObjectName("MenuEdit");
     MenuEdit->setEnabled(false);
     MenuEdit->menuAction()->setEnabled(false);
+    MenuView = MainMenu1->addMenu(QStringLiteral("&View"));
+    MenuView->setObjectName("MenuView");
+    MenuStereonet = MenuView->addAction(QStringLiteral("&Stereonet"));
+    MenuStereonet->setObjectName("MenuStereonet");
     MenuAbout = MainMenu1->addAction(QStringLiteral("&About"));
     Open1->setObjectName("Open1");
     MenuSave->setObjectName("MenuSave");
@@ -114,6 +119,7 @@ TFormTollivarWindow::TFormTollivarWindow(QWidget* parent) : QMainWindow(parent) 
     connect(MenuSave, &QAction::triggered, this, [this] { Dispatch([this] { commands_.MenuSaveClick(); }); });
     connect(MenuExit, &QAction::triggered, this, [this] { Dispatch([this] { commands_.MenuExitClick(); }); });
     connect(MenuAbout, &QAction::triggered, this, [this] { Dispatch([this] { commands_.MenuAboutClick(); }); });
+    connect(MenuStereonet, &QAction::triggered, this, [this] { Dispatch([this] { commands_.MenuStereonetClick(); }); });
     connect(StringGrid1, &TStringGrid::CopyRequested, this, [this] { Dispatch([this] { commands_.StringGrid1Copy(); }); });
     setAcceptDrops(true);
 
@@ -123,6 +129,7 @@ TFormTollivarWindow::TFormTollivarWindow(QWidget* parent) : QMainWindow(parent) 
     resize(designedSize_);
     move(kLeft, kTop);
 
+    stereonetWindow_ = std::make_unique<TStereonetWindow>(commands_.Stereonet());
     commands_.FormCreate();
     StringGrid1->setFocus();
 }
@@ -181,6 +188,24 @@ void TFormTollivarWindow::EndApplication() {
 void TFormTollivarWindow::ShowAboutWindow() {
     TFloatingPointGuard guard;
     if (showAbout_) showAbout_();
+}
+
+void TFormTollivarWindow::ShowStereonetWindow() {
+    TFloatingPointGuard guard;
+    stereonetWindow_->ShowStereonet();
+}
+
+void TFormTollivarWindow::ShowStereonet(std::shared_ptr<const plot::TStereonet> picture) {
+    TFloatingPointGuard guard;
+    stereonetWindow_->SetPicture(std::move(picture));
+}
+
+std::optional<std::string> TFormTollivarWindow::ChooseFileToSavePicture() {
+    TFloatingPointGuard guard;
+    const std::optional<QString> path = ChoosePictureFile(stereonetWindow_.get(), lastPicturePath_);
+    if (!path) return std::nullopt;
+    TBusyCursor::Begin();
+    return QFile::encodeName(*path).toStdString();
 }
 
 ui::TCellRange TFormTollivarWindow::SelectedCells() const {

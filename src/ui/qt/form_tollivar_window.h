@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 
 #include "commands/form_tollivar.h"
 #include "commands/window_operations.h"
@@ -18,6 +19,7 @@ class QStatusBar;
 namespace pelvaro::qt {
 
 class TStringGrid;
+class TStereonetWindow;
 
 class TFormTollivarWindow : public QMainWindow, public ui::TWindowOperations {
     Q_OBJECT
@@ -44,6 +46,9 @@ public:
     void ShowMessage(std::string_view text) override;
     void EndApplication() override;
     void ShowAboutWindow() override;
+    void ShowStereonetWindow() override;
+    void ShowStereonet(std::shared_ptr<const plot::TStereonet> picture) override;
+    std::optional<std::string> ChooseFileToSavePicture() override;
     ui::TCellRange SelectedCells() const override;
     std::string CellText(int column, std::int32_t row) const override;
     void CopyToClipboard(std::string_view text) override;
@@ -60,6 +65,9 @@ public:
     QAction* MenuSave = nullptr;
     QAction* N1 = nullptr;
     QAction* MenuExit = nullptr;
+    QMenu* MenuView = nullptr;
+    QAction* MenuStereonet = nullptr;
+    TStereonetWindow* StereonetWindow() const { return stereonetWindow_.get(); }
     QStatusBar* StatusBar1 = nullptr;
 
     // The designed client area (below the menu bar) and place.
@@ -88,6 +96,8 @@ private:
     QLabel* statusPanel_ = nullptr;
     QSize designedSize_;
     std::function<void()> showAbout_;
+    std::unique_ptr<TStereonetWindow> stereonetWindow_;
+    QString lastPicturePath_;
     ui::TFormTollivar commands_{*this};
 };
 

@@ -1,0 +1,135 @@
+// The converter's stereonet picture.
+#include "plot_step.h"
+
+#include <sys/stat.h>
+
+#include <charconv>
+
+#include "options.h"
+#include "platform/messages.h"
+#include "plot/data_set_plot.h"
+
+namespace pelvaro::convert {
+
+namespace {
+
+bool Value(const std::vector<std::string>& arguments, std::size_t& i, const std::string& name, std::string& value,
+           std::string& error) {
+    const std::string& a = arguments[i];
+    if (a == name) {
+        if (i + 1 == arguments.size()) {
+            error = "option '" + name + "' needs a value";
+        } else {
+            value = arguments[++i];
+        }
+        return true;
+    }
+    if (a.rfind(name + "=", 0) == 0) {
+        value = a.substr(name.size() + 1);
+        return true;
+    }
+    return false;
+}
+
+bool WholeNumber(const std::string& text, std::int64_t& value) {
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+void Note(TPlotRequest& plot, const std::string& option) {
+    if (plot.WithoutPlot.empty()) plot.WithoutPlot = option;
+}
+
+}  // namespace
+
+bool ParsePlotOption(const std::vector<std::string>& arguments, std::size_t& i, TPlotRequest& plot,
+                     std::string& error) {
+    std::string value;
+    if (Value(arguments, i, "--plot", value, error)) {
+        if (!error.empty()) return true;
+        const auto format = plot::PictureFormatOfPath(value);
+        if (!format) {
+            error = "unknown picture format of '" + value + "' (the name ends in .svg, .pdf or .png)";
+        } else if (plot.Have && plot.Path != value) {
+            error = "more than one picture given ('" + plot.Path + "' and '" + value + "')";
+        } else {
+            plot.Have = true;
+            plot.Path = value;
+            plot.Format = *format;
+        }
+        return true;
+    }
+    if (Value(arguments, i, "--plot-kind", value, error)) {
+        Note(plot, "--plot-kind");
+        if (value == "angelier") plot.Kind = plot::TPlotKind::Angelier;
+        else if (value == "hoeppener") plot.Kind = plot::TPlotKind::Hoeppener;
+        else if (value == "pt") plot.Kind = plot::TPlotKind::Pt;
+        else if (error.empty()) error = "unknown plot kind '" + value + "' (angelier, hoeppener or pt)";
+        return true;
+    }
+    if (Value(arguments, i, "--net", value, error)) {
+        Note(plot, "--net");
+        if (value == "schmidt") plot.Net = plot::TNet::Schmidt;
+        else if (value == "wulff") plot.Net = plot::TNet::Wulff;
+        else if (error.empty()) error = "unknown net '" + value + "' (schmidt or wulff)";
+        return true;
+    }
+    if (Value(arguments, i, "--size", value, error)) {
+        Note(plot, "--size");
+        std::int64_t size = 0;
+        if (error.empty() && (!WholeNumber(value, size) || size < plot::kMinPngSide || size > plot::kMaxPngSide)) {
+            error = "invalid size '" + value + "' (pixels from " + std::to_string(plot::kMinPngSide) + " to " +
+                    std::to_string(plot::kMaxPngSide) + ")";
+        }
+        plot.Size = static_cast<int>(size);
+        plot.SizeGiven = true;
+        return true;
+    }
+    if (Value(arguments, i, "--contour-above", value, error)) {
+        Note(plot, "--contour-above");
+        if (error.empty() && (!WholeNumber(value, plot.ContourAbove) || plot.ContourAbove < 0))
+            error = "invalid record count '" + value + "'";
+        return true;
+    }
+    if (arguments[i] == "--grid") {
+        Note(plot, "--grid");
+        plot.Grid = true;
+        return true;
+    }
+    return false;
+}
+
+std::string CheckPlotOptions(const TOptions& options) {
+    const TPlotRequest& plot = options.Plot;
+    if (!plot.Have) return plot.WithoutPlot.empty() ? std::string() : "option '" + plot.WithoutPlot + "' needs --plot";
+    if (plot.SizeGiven && plot.Format != plot::TPictureFormat::Png) return "option '--size' is for PNG pictures only";
+    if (options.HaveOutput && options.Output != "-") {
+        struct stat a {}, b {};
+        if (options.Output == plot.Path ||
+            (::stat(options.Output.c_str(), &a) == 0 && ::stat(plot.Path.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+             a.st_ino == b.st_ino))
+            return "the picture and the output are the same file ('" + plot.Path + "')";
+    }
+    return {};
+}
+
+std::unique_ptr<plot::TPictureFile> PreparePicture(const TOptions& options, const TDataSet& set) {
+    const TPlotRequest& request = options.Plot;
+    if (!request.Have) return nullptr;
+    plot::TStereonetOptions o;
+    o.Kind = request.Kind;
+    o.Net = request.Net;
+    o.Grid = request.Grid;
+    o.ContourAbove = request.ContourAbove;
+    o.Planes = options.Plane == TPlaneChoice::Given       ? plot::TPlanes::Given
+               : options.Plane == TPlaneChoice::Auxiliary ? plot::TPlanes::Auxiliary
+                                                          : plot::TPlanes::Both;
+    const std::string& input = options.Input;
+    o.FileName = input == "-" ? std::string(kStandardInput) : plot::PictureFileName(input);
+    const plot::TStereonet net = plot::StereonetOfDataSet(set, o);
+    if (const std::string warning = net.Warning(); !warning.empty()) ShowMessage(warning);
+    return std::make_unique<plot::TPictureFile>(request.Path, plot::PictureBytes(net, request.Format, request.Size));
+}
+
+}  // namespace pelvaro::convert

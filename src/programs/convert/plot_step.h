@@ -1,0 +1,46 @@
+// The converter's stereonet picture: its options, and the picture made from
+// the converted data and written beside its file before the text output,
+// then put in place after it, so that a failure of either writes neither.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "faultdata/fault_data.h"
+#include "plot/picture_file.h"
+#include "plot/stereonet.h"
+
+namespace pelvaro::convert {
+
+struct TOptions;
+
+struct TPlotRequest {
+    bool Have = false;
+    std::string Path;
+    plot::TPictureFormat Format = plot::TPictureFormat::Png;
+    plot::TPlotKind Kind = plot::TPlotKind::Angelier;
+    plot::TNet Net = plot::TNet::Schmidt;
+    int Size = plot::kDefaultPngSide;
+    bool Grid = false;
+    std::int64_t ContourAbove = plot::kDefaultContourAbove;
+    // The options given without --plot, for the error after the last one.
+    std::string WithoutPlot;
+    bool SizeGiven = false;
+};
+
+// When arguments[i] is one of the picture's options, takes it (and its
+// value) and returns true; error tells a bad value.
+bool ParsePlotOption(const std::vector<std::string>& arguments, std::size_t& i, TPlotRequest& plot,
+                     std::string& error);
+// The usage error of the picture's options as a whole, or empty.
+std::string CheckPlotOptions(const TOptions& options);
+
+// With --plot: draws the picture of records 1..DataCount of set (after the
+// passes), shows its warning, and writes it beside its file; the caller
+// commits it once the text output is written. Nothing without --plot.
+std::unique_ptr<plot::TPictureFile> PreparePicture(const TOptions& options, const TDataSet& set);
+
+}  // namespace pelvaro::convert
