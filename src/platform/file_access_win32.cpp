@@ -224,6 +224,12 @@ void TFileHandle::SetMode(mode_t mode) {
     mode_ = mode;
 }
 
+void TFileHandle::Truncate() {
+    LARGE_INTEGER start {};
+    if (!::SetFilePointerEx(AsHandle(descriptor_), start, nullptr, FILE_BEGIN)) FailLastError(path_);
+    if (!::SetEndOfFile(AsHandle(descriptor_))) FailLastError(path_);
+}
+
 void TFileHandle::Sync() {
     if (!::FlushFileBuffers(AsHandle(descriptor_))) FailLastError(path_);
 }

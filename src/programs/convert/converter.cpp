@@ -140,9 +140,11 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
         stage = TStage::Writing;
         // The picture is written beside its file first and put in place after
         // the output: a failure of either leaves both files as they were.
+#if PELVARO_HAVE_PLOT
         const std::string textOutputName = std::exchange(outputName, options.Plot.Path);
         const std::unique_ptr<plot::TPictureFile> picture = PreparePicture(options, set);
         outputName = textOutputName;
+#endif
         if (options.Format == TOutputFormat::Kfl && options.Plane == TPlaneChoice::Given) {
             WriteOutput(options, streams, [&](TFileHandle& file, TWriteMode mode) {
                 if (mode != TWriteMode::Direct && tuning.Threads >= 2) {
@@ -162,10 +164,12 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
                               mode != TWriteMode::Direct);
             });
         }
+#if PELVARO_HAVE_PLOT
         if (picture) {
             outputName = options.Plot.Path;
             picture->Commit();
         }
+#endif
         return kExitSuccess;
     } catch (const EInOutError& e) {
         errors << kProgram << ": ";

@@ -79,7 +79,12 @@ void ReplaceFile(const TOutputTarget& target, const TProducer& produce) {
             produce(file, TWriteMode::Temporary);
             file.Sync();
             file.Close();
-            RenameFile(temporaryPath, target.Path);
+            // Windows renames over no file that is open: the hold ends there.
+            if (existing.IsOpen()) {
+                existing.ReplaceWith(temporaryPath);
+            } else {
+                RenameFile(temporaryPath, target.Path);
+            }
             temporary.Keep();
             return;
         }

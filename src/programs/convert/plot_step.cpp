@@ -48,6 +48,9 @@ bool ParsePlotOption(const std::vector<std::string>& arguments, std::size_t& i, 
     std::string value;
     if (Value(arguments, i, "--plot", value, error)) {
         if (!error.empty()) return true;
+#if !PELVARO_HAVE_PLOT
+        error = "option '--plot' is not available in this build";
+#else
         const auto format = plot::PictureFormatOfPath(value);
         if (!format) {
             error = "unknown picture format of '" + value + "' (the name ends in .svg, .pdf or .png)";
@@ -58,6 +61,7 @@ bool ParsePlotOption(const std::vector<std::string>& arguments, std::size_t& i, 
             plot.Path = value;
             plot.Format = *format;
         }
+#endif
         return true;
     }
     if (Value(arguments, i, "--plot-kind", value, error)) {
@@ -117,6 +121,11 @@ std::string CheckPlotOptions(const TOptions& options) {
 std::unique_ptr<plot::TPictureFile> PreparePicture(const TOptions& options, const TDataSet& set) {
     const TPlotRequest& request = options.Plot;
     if (!request.Have) return nullptr;
+#if !PELVARO_HAVE_PLOT
+    // Never asked for: the option is refused when it is parsed.
+    (void)set;
+    return nullptr;
+#else
     plot::TStereonetOptions o;
     o.Kind = request.Kind;
     o.Net = request.Net;
@@ -130,6 +139,7 @@ std::unique_ptr<plot::TPictureFile> PreparePicture(const TOptions& options, cons
     const plot::TStereonet net = plot::StereonetOfDataSet(set, o);
     if (const std::string warning = net.Warning(); !warning.empty()) ShowMessage(warning);
     return std::make_unique<plot::TPictureFile>(request.Path, plot::PictureBytes(net, request.Format, request.Size));
+#endif
 }
 
 }  // namespace pelvaro::convert

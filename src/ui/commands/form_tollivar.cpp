@@ -61,7 +61,9 @@ void TFormTollivar::OpenFile(const std::string& path) {
     ShowInputAngles(dataSet_, window_);
     ComputeFaultPlanes(dataSet_, window_);
     ComputeSlipLines(dataSet_, window_);
+#if PELVARO_HAVE_PLOT
     stereonet_.DataOpened(dataSet_, path);
+#endif
 }
 
 void TFormTollivar::MenuSaveClick() {

@@ -4,6 +4,8 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "commands/dispatch.h"
@@ -164,6 +166,41 @@ void TFormTollivarWindow::ShowAboutWindow() {
     if (showAbout_) showAbout_();
 }
 
+ui::TCellRange TFormTollivarWindow::SelectedCells() const {
+    const TStringGrid& grid = *stringGrid1_;
+    return ui::TCellRange{std::min(grid.AnchorColumn(), grid.CurrentColumn()), std::min(grid.AnchorRow(), grid.CurrentRow()),
+                          std::max(grid.AnchorColumn(), grid.CurrentColumn()), std::max(grid.AnchorRow(), grid.CurrentRow())};
+}
+
+std::string TFormTollivarWindow::CellText(int column, std::int32_t row) const {
+    return std::string(stringGrid1_->Cell(column, row));
+}
+
+void TFormTollivarWindow::CopyToClipboard(std::string_view text) {
+    // The clipboard's text has CR LF line ends.
+    std::wstring wide;
+    for (const wchar_t c : W(text)) {
+        if (c == L'\n') wide += L'\r';
+        wide += c;
+    }
+    const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
+    const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (memory == nullptr) return;
+    if (void* data = ::GlobalLock(memory)) {
+        std::memcpy(data, wide.c_str(), bytes);
+        ::GlobalUnlock(memory);
+        if (::OpenClipboard(window_)) {
+            ::EmptyClipboard();
+            if (::SetClipboardData(CF_UNICODETEXT, memory) != nullptr) {
+                ::CloseClipboard();
+                return;
+            }
+            ::CloseClipboard();
+        }
+    }
+    ::GlobalFree(memory);
+}
+
 void TFormTollivarWindow::Run(void (ui::TFormTollivar::*handler)()) {
     const HCURSOR previous = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
     ui::DispatchHandler([this, handler] { (form_.*handler)(); },
@@ -196,6 +233,7 @@ LRESULT TFormTollivarWindow::OnMessage(UINT message, WPARAM w, LPARAM l) {
         default: break;
         }
         break;
+    case WM_COPY: Run(&ui::TFormTollivar::StringGrid1Copy); return 0;
     case WM_SETTINGCHANGE:
         // A change of the regional settings applies to the next fill or save.
         LoadDecimalSeparatorFromLocale();

@@ -40,6 +40,9 @@ public:
     void ShowMessage(std::string_view text) override;
     void EndApplication() override;
     void ShowAboutWindow() override;
+    ui::TCellRange SelectedCells() const override;
+    std::string CellText(int column, std::int32_t row) const override;
+    void CopyToClipboard(std::string_view text) override;
 
 private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);

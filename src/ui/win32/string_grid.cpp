@@ -268,6 +268,14 @@ LRESULT TStringGrid::OnMessage(UINT message, WPARAM w, LPARAM l) {
         case VK_END:
             MoveCurrent(::GetKeyState(VK_CONTROL) < 0 ? cells_.Rows() - 1 : currentRow_, kColumns - 1, extend);
             return 0;
+        case 'C':
+        case VK_INSERT:
+            // Ctrl+C and Ctrl+Ins: the main window copies the selection.
+            if (::GetKeyState(VK_CONTROL) < 0) {
+                ::SendMessageW(::GetParent(window_), WM_COPY, 0, 0);
+                return 0;
+            }
+            break;
         default: break;
         }
         break;

@@ -42,6 +42,8 @@ public:
     int CurrentColumn() const { return currentColumn_; }
     std::int32_t TopRow() const { return topRow_; }
     int LeftColumn() const { return leftColumn_; }
+    std::int32_t AnchorRow() const { return anchorRow_; }
+    int AnchorColumn() const { return anchorColumn_; }
 
 private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
