@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs the Linux and the Windows converter (under Wine) on the same inputs and
 # compares every output byte, message and exit status: the example, the edge
-# cases, a large generated set of random and awkward records (KFL, table, by
-# file and by standard input and output), failures, warnings and usage errors,
-# and a decimal comma from the user's settings.
+# cases, a large generated set of random and awkward records (KFL, table, csv,
+# the given and both nodal planes, by file and by standard input and output),
+# failures, warnings and usage errors, and a decimal comma from the user's
+# settings.
 #   compare_builds.sh LINUX_CONVERTER WINDOWS_CONVERTER.exe WORK_FOLDER [RECORDS]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -70,12 +71,18 @@ for input in example edge mixed; do
   # Replacing the file written just before.
   run "$input-replace" "../$input.txt" --table -o "$input.kfl"
   compare_file "$input-replace" "$input.kfl"
+  run "$input-csv" "../$input.txt" --format csv
+  run "$input-both" "../$input.txt" --plane both
+  run "$input-both-csv-file" "../$input.txt" --plane both --format csv -o "$input.csv"
+  compare_file "$input-both-csv-file" "$input.csv"
 done
 stdin_file=mixed.txt run mixed-stdin -
+stdin_file=edge.txt run edge-stdin-both-table - --plane both --table
 stdin_file=edge.txt run edge-stdin-table - --table
 for input in invalid overflow invalid_op invalid_rake empty bom ctrlz; do
   run "$input" "../$input.txt"
   run "$input-file" "../$input.txt" -o "$input.kfl"
+  run "$input-both-csv" "../$input.txt" --plane both --format csv
 done
 run missing ../no-such-file.txt
 run folder-input ../folder

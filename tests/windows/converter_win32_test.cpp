@@ -50,6 +50,27 @@ TEST(WindowsConverter, ReplacesTheOutputFileAsAWhole) {
     EXPECT_EQ(dir.Names().size(), 3u);  // in.txt and the two outputs, no temporary file left
 }
 
+TEST(WindowsConverter, AFileWithFurtherNamesIsWrittenInPlace) {
+    TWinTempDir dir;
+    const std::string input = testing::WriteFileBytes(dir / "in.txt", kInput);
+    const std::string target = testing::WriteFileBytes(dir / "out.kfl", "old content that is longer than the new one\r\n");
+    ASSERT_TRUE(::CreateHardLinkW(testing::Wide(dir / "other.kfl").c_str(), testing::Wide(target).c_str(), nullptr));
+    const TRun r = Convert({input, "-o", target});
+    EXPECT_EQ(r.Status, 0) << r.Errors;
+    EXPECT_EQ(testing::ReadFileBytes(target), kOutput);
+    EXPECT_EQ(testing::ReadFileBytes(dir / "other.kfl"), kOutput);
+    EXPECT_EQ(dir.Names().size(), 3u);
+}
+
+TEST(WindowsConverter, StereonetPicturesAreNotPartOfThisBuild) {
+    TWinTempDir dir;
+    const std::string input = testing::WriteFileBytes(dir / "in.txt", kInput);
+    const TRun r = Convert({input, "-o", dir / "out.kfl", "--plot", dir / "net.svg"});
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Errors.find("option '--plot' is not available in this build"), std::string::npos) << r.Errors;
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"in.txt"});
+}
+
 TEST(WindowsConverter, RefusedTargetsAreLeftAsTheyWere) {
     TWinTempDir dir;
     const std::string input = testing::WriteFileBytes(dir / "in.txt", kInput);

@@ -10,6 +10,7 @@
 #include "platform/decimal_separator.h"
 #include "platform/errors.h"
 #include "platform/file_access.h"
+#include "platform/file_replace.h"
 #include "platform/file_system.h"
 #include "support/error_capture.h"
 #include "win32_test_support.h"
@@ -139,6 +140,42 @@ TEST(WindowsFileAccess, KindsOfTarget) {
     EXPECT_EQ(std::string(got, n), "x\r\n");  // no translation of the line end
     ::_close(fd);
     ::CloseHandle(readEnd);
+}
+
+TEST(WindowsFileReplace, WhatAnOutputPathNamesAndAFreeNameBesideIt) {
+    TWinTempDir dir;
+    const std::string file = testing::WriteFileBytes(dir / "one.kfl", "abc");
+    const TOutputTarget regular = InspectOutputTarget(file);
+    EXPECT_EQ(regular.Kind, TTargetKind::Regular);
+    EXPECT_EQ(regular.Links, 1u);
+    EXPECT_EQ(regular.Path, file);
+    ASSERT_TRUE(::CreateHardLinkW(testing::Wide(dir / "two.kfl").c_str(), testing::Wide(file).c_str(), nullptr));
+    EXPECT_EQ(InspectOutputTarget(file).Links, 2u);
+    EXPECT_EQ(InspectOutputTarget(dir / "missing.kfl").Kind, TTargetKind::Missing);
+    EXPECT_EQ(InspectOutputTarget(dir.Path()).Kind, TTargetKind::Folder);
+    EXPECT_EQ(InspectOutputTarget("NUL").Kind, TTargetKind::CharacterDevice);
+    EXPECT_EQ(CodeOf([&] { InspectOutputTarget(dir / "none\\x.kfl"); }), 3);
+    EXPECT_EQ(CodeOf([&] { InspectOutputTarget(file + "\\x.kfl"); }), 3);
+    EXPECT_EQ(CodeOf([&] { InspectOutputTarget(""); }), 3);
+    EXPECT_EQ(CodeOf([&] { InspectOutputTarget("bad\xff.kfl"); }), 123);
+
+    // The free name is in the target's folder, whichever separator ends it.
+    for (const std::string& folder : {dir.Path() + "\\", dir.Path() + "/"}) {
+        const std::string name = TemporaryNameBeside(folder + "out.kfl");
+        EXPECT_EQ(name.rfind(folder + ".out.kfl.pelvaro-", 0), 0u) << name;
+        EXPECT_EQ(name.find_first_of("/\\", folder.size()), std::string::npos) << name;
+    }
+    EXPECT_EQ(TemporaryNameBeside("out.kfl").rfind(".out.kfl.pelvaro-", 0), 0u);
+}
+
+TEST(WindowsFileReplace, TruncateWritesAHeldFileFromItsStart) {
+    TWinTempDir dir;
+    const std::string target = testing::WriteFileBytes(dir / "target.kfl", "old content, longer");
+    TFileHandle held = TFileHandle::LockForReplacing(target);
+    held.Truncate();
+    held.Write("new", 3);
+    held.Close();
+    EXPECT_EQ(testing::ReadFileBytes(target), "new");
 }
 
 TEST(WindowsFileAccess, ReadAtLeavesThePositionAndReadsToTheEnd) {
