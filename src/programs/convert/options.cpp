@@ -89,10 +89,6 @@ const char* const kUsage =
     "  pelvaro-convert cmt.txt --input meca-c --plane both --format stressinverse\n"
     "  pelvaro-convert faults.txt -o faults.kfl --plot faults.svg --plot-kind pt\n";
 
-namespace {
-
-// The value of an option given as "--name VALUE" or "--name=VALUE"; false
-// when a is not that option.
 bool OptionValue(const std::vector<std::string>& arguments, std::size_t& i, const std::string& name,
                  std::string& value, std::string& error) {
     const std::string& a = arguments[i];
@@ -110,6 +106,8 @@ bool OptionValue(const std::vector<std::string>& arguments, std::size_t& i, cons
     }
     return false;
 }
+
+namespace {
 
 TOutputFormat CatalogueFormat(formats::TOutputFormat format) {
     switch (format) {

@@ -13,24 +13,6 @@ namespace pelvaro::convert {
 
 namespace {
 
-bool Value(const std::vector<std::string>& arguments, std::size_t& i, const std::string& name, std::string& value,
-           std::string& error) {
-    const std::string& a = arguments[i];
-    if (a == name) {
-        if (i + 1 == arguments.size()) {
-            error = "option '" + name + "' needs a value";
-        } else {
-            value = arguments[++i];
-        }
-        return true;
-    }
-    if (a.rfind(name + "=", 0) == 0) {
-        value = a.substr(name.size() + 1);
-        return true;
-    }
-    return false;
-}
-
 bool WholeNumber(const std::string& text, std::int64_t& value) {
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
@@ -46,7 +28,7 @@ void Note(TPlotRequest& plot, const std::string& option) {
 bool ParsePlotOption(const std::vector<std::string>& arguments, std::size_t& i, TPlotRequest& plot,
                      std::string& error) {
     std::string value;
-    if (Value(arguments, i, "--plot", value, error)) {
+    if (OptionValue(arguments, i, "--plot", value, error)) {
         if (!error.empty()) return true;
 #if !PELVARO_HAVE_PLOT
         error = "option '--plot' is not available in this build";
@@ -64,7 +46,7 @@ bool ParsePlotOption(const std::vector<std::string>& arguments, std::size_t& i, 
 #endif
         return true;
     }
-    if (Value(arguments, i, "--plot-kind", value, error)) {
+    if (OptionValue(arguments, i, "--plot-kind", value, error)) {
         Note(plot, "--plot-kind");
         if (value == "angelier") plot.Kind = plot::TPlotKind::Angelier;
         else if (value == "hoeppener") plot.Kind = plot::TPlotKind::Hoeppener;
@@ -72,14 +54,14 @@ bool ParsePlotOption(const std::vector<std::string>& arguments, std::size_t& i, 
         else if (error.empty()) error = "unknown plot kind '" + value + "' (angelier, hoeppener or pt)";
         return true;
     }
-    if (Value(arguments, i, "--net", value, error)) {
+    if (OptionValue(arguments, i, "--net", value, error)) {
         Note(plot, "--net");
         if (value == "schmidt") plot.Net = plot::TNet::Schmidt;
         else if (value == "wulff") plot.Net = plot::TNet::Wulff;
         else if (error.empty()) error = "unknown net '" + value + "' (schmidt or wulff)";
         return true;
     }
-    if (Value(arguments, i, "--size", value, error)) {
+    if (OptionValue(arguments, i, "--size", value, error)) {
         Note(plot, "--size");
         std::int64_t size = 0;
         if (error.empty() && (!WholeNumber(value, size) || size < plot::kMinPngSide || size > plot::kMaxPngSide)) {
@@ -90,7 +72,7 @@ bool ParsePlotOption(const std::vector<std::string>& arguments, std::size_t& i, 
         plot.SizeGiven = true;
         return true;
     }
-    if (Value(arguments, i, "--contour-above", value, error)) {
+    if (OptionValue(arguments, i, "--contour-above", value, error)) {
         Note(plot, "--contour-above");
         if (error.empty() && (!WholeNumber(value, plot.ContourAbove) || plot.ContourAbove < 0))
             error = "invalid record count '" + value + "'";
