@@ -3,10 +3,12 @@
 
 #include <commctrl.h>
 #include <commdlg.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include "commands/dispatch.h"
 #include "commands/ui_texts.h"
@@ -82,6 +84,7 @@ TFormTollivarWindow::TFormTollivarWindow(HWND owner, std::wstring title, HICON i
     window_ = ::CreateWindowExW(0, kClassName, W(ui::kMainCaption).c_str(), style, 191, 120, frame.right - frame.left,
                                 frame.bottom - frame.top, owner, MakeMenu(), ::GetModuleHandleW(nullptr), this);
     if (window_ == nullptr) throw std::runtime_error("the main window could not be created");
+    ::DragAcceptFiles(window_, TRUE);
     font_ = ::CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH, L"ＭＳ Ｐゴシック");
     stringGrid1_ = std::make_unique<TStringGrid>(window_, kStringGrid1, RECT{0, 0, 481, 249}, font_);
@@ -202,10 +205,27 @@ void TFormTollivarWindow::CopyToClipboard(std::string_view text) {
 }
 
 void TFormTollivarWindow::Run(void (ui::TFormTollivar::*handler)()) {
+    Run([this, handler] { (form_.*handler)(); });
+}
+
+void TFormTollivarWindow::Run(const std::function<void()>& handler) {
     const HCURSOR previous = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
-    ui::DispatchHandler([this, handler] { (form_.*handler)(); },
-                        [this](const std::string& text) { ShowErrorBox(title_, text); });
+    ui::DispatchHandler(handler, [this](const std::string& text) { ShowErrorBox(title_, text); });
     ::SetCursor(previous);
+}
+
+void TFormTollivarWindow::DropFiles(HDROP drop) {
+    std::vector<std::string> paths;
+    const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        std::wstring name(::DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+        name.resize(::DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size())));
+        paths.push_back(Utf8Of(name));
+    }
+    // The drop is over once its message is taken, so the sender no longer
+    // waits while the file is read.
+    ::DragFinish(drop);
+    Run([this, &paths] { form_.FormDropFiles(paths); });
 }
 
 LRESULT CALLBACK TFormTollivarWindow::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
@@ -234,6 +254,7 @@ LRESULT TFormTollivarWindow::OnMessage(UINT message, WPARAM w, LPARAM l) {
         }
         break;
     case WM_COPY: Run(&ui::TFormTollivar::StringGrid1Copy); return 0;
+    case WM_DROPFILES: DropFiles(reinterpret_cast<HDROP>(w)); return 0;
     case WM_SETTINGCHANGE:
         // A change of the regional settings applies to the next fill or save.
         LoadDecimalSeparatorFromLocale();

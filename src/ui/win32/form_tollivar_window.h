@@ -48,6 +48,9 @@ private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
     LRESULT OnMessage(UINT message, WPARAM w, LPARAM l);
     void Run(void (ui::TFormTollivar::*handler)());
+    void Run(const std::function<void()>& handler);
+    // The files of a drop, then the Open of the first as a chosen file.
+    void DropFiles(HDROP drop);
 
     HWND window_ = nullptr;
     HWND statusBar1_ = nullptr;
