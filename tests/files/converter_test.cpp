@@ -13,67 +13,15 @@
 #include <vector>
 
 #include "file_test_support.h"
+#include "support/converter_run.h"
 #include "support/program_copy.h"
-
-extern char** environ;
 
 namespace pelvaro {
 namespace {
 
 using testing::TempDir;
-
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs the converter with the arguments, the bytes on standard input and the
-// locale settings given (every LC_*, LANG and LOCPATH of ours is dropped).
-RunResult RunConverter(const std::vector<std::string>& arguments, const std::string& input = "",
-                       const std::vector<std::string>& locale = {"LC_ALL=C"}, bool unprivileged = false) {
-    TempDir io;
-    io.OpenToAll();
-    const std::string inPath = testing::WriteFile(io / "stdin", input);
-    const std::string outPath = io / "stdout";
-    const std::string errPath = io / "stderr";
-
-    std::vector<std::string> environment;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("LC_", 0) == 0 || entry.rfind("LANG", 0) == 0 || entry.rfind("LOCPATH=", 0) == 0) continue;
-        environment.push_back(entry);
-    }
-    environment.insert(environment.end(), locale.begin(), locale.end());
-    std::vector<char*> envp;
-    for (auto& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    // Another user runs a copy that is reachable wherever the build tree lies.
-    std::vector<std::string> argvText{unprivileged ? testing::CopyRunnableByAll(PELVARO_CONVERT_PATH)
-                                                   : std::string(PELVARO_CONVERT_PATH)};
-    argvText.insert(argvText.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& a : argvText) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int in = ::open(inPath.c_str(), O_RDONLY);
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(120);
-        if (unprivileged && !testing::BecomeUnprivileged()) ::_exit(121);
-        ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(122);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    RunResult r;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = testing::ReadFile(outPath);
-    r.err = testing::ReadFile(errPath);
-    return r;
-}
+using testing::RunConverter;
+using testing::RunResult;
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
