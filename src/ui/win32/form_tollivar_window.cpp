@@ -20,6 +20,22 @@ namespace pelvaro::win32 {
 
 namespace {
 
+// The settings both file dialogs share: the first filter chosen, the
+// read-only box hidden, a resizable Explorer-style dialog.
+OPENFILENAMEW DialogOf(HWND owner, const std::wstring& filter, wchar_t* path, const std::wstring& title,
+                       DWORD flags) {
+    OPENFILENAMEW ofn {};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = filter.c_str();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.lpstrTitle = title.c_str();
+    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | flags;
+    return ofn;
+}
+
 constexpr wchar_t kClassName[] = L"PelvaroFormTollivar";
 constexpr int kStringGrid1 = 10;
 constexpr int kStatusBar1 = 11;
@@ -125,16 +141,8 @@ std::optional<std::string> TFormTollivarWindow::ChooseFileToOpen() {
     wchar_t path[MAX_PATH] = {};
     lastOpened_.copy(path, MAX_PATH - 1);
     const std::wstring title = W(ui::kOpenDialogTitle);
-    OPENFILENAMEW ofn {};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = window_;
-    ofn.lpstrFilter = filter.c_str();
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = path;
-    ofn.nMaxFile = MAX_PATH;
-    ofn.lpstrTitle = title.c_str();
     // A typed name of a missing file is a choice as well.
-    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
+    OPENFILENAMEW ofn = DialogOf(window_, filter, path, title, OFN_NOCHANGEDIR);
     if (!::GetOpenFileNameW(&ofn)) return std::nullopt;
     lastOpened_ = path;
     return Utf8Of(path);
@@ -146,16 +154,8 @@ std::optional<std::string> TFormTollivarWindow::ChooseFileToSave() {
     lastSaved_.copy(path, MAX_PATH - 1);
     const std::wstring title = W(ui::kSaveDialogTitle);
     const std::wstring extension = W(ui::kSaveDefaultSuffix);
-    OPENFILENAMEW ofn {};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = window_;
-    ofn.lpstrFilter = filter.c_str();
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = path;
-    ofn.nMaxFile = MAX_PATH;
-    ofn.lpstrTitle = title.c_str();
+    OPENFILENAMEW ofn = DialogOf(window_, filter, path, title, OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR);
     ofn.lpstrDefExt = extension.c_str();
-    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR;
     if (!::GetSaveFileNameW(&ofn)) return std::nullopt;
     lastSaved_ = path;
     return Utf8Of(path);
