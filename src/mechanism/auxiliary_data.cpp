@@ -3,7 +3,8 @@
 
 namespace pelvaro {
 
-void ComputeMechanisms(const TDataSet& given, std::int32_t first, std::int32_t last, TMechanismRun& run) {
+void ComputeMechanisms(const TDataSet& given, std::int32_t first, std::int32_t last, TMechanismRun& run,
+                       bool withAxes) {
     const std::int32_t count = last < first ? 0 : last - first + 1;
     run.First = first;
     run.Auxiliary.DataCount = count;
@@ -12,7 +13,12 @@ void ComputeMechanisms(const TDataSet& given, std::int32_t first, std::int32_t l
     for (std::int32_t k = 1; k <= count; ++k) {
         const TDat& d = given.Data[static_cast<std::size_t>(first + k - 1)];
         TMechanism& m = run.Mechanisms[static_cast<std::size_t>(k)];
-        m = MechanismOf(d.Strike, d.Dip, d.Rake);
+        if (withAxes) {
+            m = MechanismOf(d.Strike, d.Dip, d.Rake);
+        } else {
+            m = TMechanism{};
+            m.Auxiliary = AuxiliaryPlane(d.Strike, d.Dip, d.Rake);
+        }
         TDat& a = run.Auxiliary.Data[static_cast<std::size_t>(k)];
         a.Strike = m.Auxiliary.Strike;
         a.Dip = m.Auxiliary.Dip;
@@ -21,8 +27,8 @@ void ComputeMechanisms(const TDataSet& given, std::int32_t first, std::int32_t l
 }
 
 void DeriveMechanisms(const TDataSet& given, std::int32_t first, std::int32_t last, TMechanismRun& run,
-                      TGridCells& grid) {
-    ComputeMechanisms(given, first, last, run);
+                      TGridCells& grid, bool withAxes) {
+    ComputeMechanisms(given, first, last, run, withAxes);
     ShowInputAngles(run.Auxiliary, grid);
     ComputeFaultPlanes(run.Auxiliary, grid);
     ComputeSlipLines(run.Auxiliary, grid);

@@ -1,6 +1,7 @@
 // Both nodal planes, the axes and the regime of a focal mechanism. Vectors
 // here are in the north-east-down frame (x north, y east, z down) and in
-// extended precision; only the final angles are rounded to single.
+// double precision, ample for results rounded to single; the arc tangent is
+// our own (the same last bits in every build).
 #include "mechanism/mechanism.h"
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <limits>
 #include <memory>
 
+#include "platform/double_trigonometry.h"
 #include "platform/extended.h"
 
 namespace pelvaro {
@@ -17,14 +19,14 @@ namespace pelvaro {
 namespace {
 
 struct TVecX {
-    Extended x = 0, y = 0, z = 0;
+    double x = 0, y = 0, z = 0;
 };
 
 TVecX Negated(const TVecX& v) { return {-v.x, -v.y, -v.z}; }
 
 // Below this fraction of a vector's length a component is a residue of the
-// rounding (the components carry errors of a few 2^-64): about 5e-11 degree.
-constexpr Extended kResidue = 0x1p-40L;
+// rounding (the components carry errors of a few 2^-53): about 5e-11 degree.
+constexpr double kResidue = 0x1p-40;
 
 // Sine and cosine of an angle in degrees. The angle is reduced exactly modulo
 // 360 and then to within 45 degrees of a multiple of 90, so that multiples of
@@ -55,12 +57,13 @@ void ReducedSinCos(float degrees, Extended& sine, Extended& cosine) {
     }
 }
 
-// The same through a small cache per thread: the results depend on the
-// angle's bits alone, and catalogues repeat a few thousand angles.
-void SinCosDegrees(float degrees, Extended& sine, Extended& cosine) {
+// The same rounded to double, through a small cache per thread: the results
+// depend on the angle's bits alone, and catalogues repeat a few thousand
+// angles.
+void SinCosDegrees(float degrees, double& sine, double& cosine) {
     struct TEntry {
         std::uint64_t Tag = 0;  // angle bits with bit 32 set once filled
-        Extended Sine = 0, Cosine = 0;
+        double Sine = 0, Cosine = 0;
     };
     constexpr int kBits = 14;
     using TCache = std::array<TEntry, std::size_t{1} << kBits>;
@@ -71,7 +74,10 @@ void SinCosDegrees(float degrees, Extended& sine, Extended& cosine) {
     const std::uint64_t tag = bits | (std::uint64_t{1} << 32);
     TEntry& entry = (*cache)[(bits * 0x9E3779B1u) >> (32 - kBits)];
     if (entry.Tag != tag) {
-        ReducedSinCos(degrees, entry.Sine, entry.Cosine);
+        Extended s, c;
+        ReducedSinCos(degrees, s, c);
+        entry.Sine = static_cast<double>(s);
+        entry.Cosine = static_cast<double>(c);
         entry.Tag = tag;
     }
     sine = entry.Sine;
@@ -81,7 +87,7 @@ void SinCosDegrees(float degrees, Extended& sine, Extended& cosine) {
 // The unit normal n (upwards, into the hanging wall) and the unit slip u of
 // the hanging wall.
 void NormalAndSlip(float strike, float dip, float rake, TVecX& n, TVecX& u) {
-    Extended ss, cs, sd, cd, sr, cr;
+    double ss, cs, sd, cd, sr, cr;
     SinCosDegrees(strike, ss, cs);
     SinCosDegrees(dip, sd, cd);
     SinCosDegrees(rake, sr, cr);
@@ -89,13 +95,13 @@ void NormalAndSlip(float strike, float dip, float rake, TVecX& n, TVecX& u) {
     u = {cr * cs + cd * sr * ss, cr * ss - cd * sr * cs, -sr * sd};
 }
 
-Extended Degrees(Extended y, Extended x) { return Deg(ArcTan2(y, x)); }
+double Degrees(double y, double x) { return ArcTan2Double(y, x) * kDegreesPerRadian; }
 
 // An angle in degrees from (-360, 360) into [0, 360) as a single; a value
 // that rounds up to 360 is 0, and a negative zero becomes 0.
-float Azimuth360(Extended a) {
-    if (a < 0) a += 360.0L;
-    const float s = RoundToSingle(a + 0.0L);
+float Azimuth360(double a) {
+    if (a < 0) a += 360.0;
+    const float s = static_cast<float>(a + 0.0);
     return s >= 360.0f ? 0.0f : s;
 }
 
@@ -106,7 +112,7 @@ TPlaneAngles AuxiliaryOf(const TVecX& givenNormal, const TVecX& givenSlip) {
         u = Negated(u);
     }
     TPlaneAngles plane;
-    const Extended h = std::sqrt(n.x * n.x + n.y * n.y);
+    const double h = std::sqrt(n.x * n.x + n.y * n.y);
     if (h <= kResidue) {
         // Horizontal: only strike minus rake is fixed; rake 90.
         plane.Strike = Azimuth360(Degrees(u.y, u.x) + 90.0L);
@@ -114,15 +120,15 @@ TPlaneAngles AuxiliaryOf(const TVecX& givenNormal, const TVecX& givenSlip) {
         plane.Rake = 90.0f;
         return plane;
     }
-    plane.Dip = RoundToSingle(Degrees(h, -n.z));
-    Extended strike = Degrees(-n.x, n.y);  // in [-180, 180]
-    Extended nz = n.z;
+    plane.Dip = static_cast<float>(Degrees(h, -n.z));
+    double strike = Degrees(-n.x, n.y);  // in [-180, 180]
+    double nz = n.z;
     if (plane.Dip == 90.0f) {
         // Vertical: the description with the strike in [0, 180).
         nz = 0;
         bool flip = strike < 0;
-        if (flip) strike += 180.0L;
-        plane.Strike = RoundToSingle(strike + 0.0L);
+        if (flip) strike += 180.0;
+        plane.Strike = static_cast<float>(strike + 0.0);
         if (plane.Strike >= 180.0f) {
             plane.Strike = 0.0f;
             flip = !flip;
@@ -136,28 +142,22 @@ TPlaneAngles AuxiliaryOf(const TVecX& givenNormal, const TVecX& givenSlip) {
     }
     // Rake from u against the strike direction a = (n.y, -n.x, 0) / h and
     // the up-dip direction n x a, both scaled by h.
-    const Extended along = u.x * n.y - u.y * n.x;
-    const Extended upDip = nz * (u.x * n.x + u.y * n.y) - h * h * u.z;
-    const float rake = RoundToSingle(Degrees(upDip, along) + 0.0L);
+    const double along = u.x * n.y - u.y * n.x;
+    const double upDip = nz * (u.x * n.x + u.y * n.y) - h * h * u.z;
+    const float rake = static_cast<float>(Degrees(upDip, along) + 0.0);
     plane.Rake = rake <= -180.0f ? 180.0f : rake;
     return plane;
-}
-
-// Degrees of the angle of (x, y) for the axes: double precision is ample for
-// their single results and quicker than the extended arc tangent.
-double AxisDegrees(Extended y, Extended x) {
-    return std::atan2(static_cast<double>(y), static_cast<double>(x)) * (180.0 / 3.14159265358979323846);
 }
 
 // The lower end of the line along v (of nonzero length).
 TAxis AxisOf(TVecX v) {
     if (v.z < 0) v = Negated(v);
-    const Extended hh = v.x * v.x + v.y * v.y;
-    const Extended length = std::sqrt(hh + v.z * v.z);
+    const double hh = v.x * v.x + v.y * v.y;
+    const double length = std::sqrt(hh + v.z * v.z);
     TAxis axis;
     if (v.z <= kResidue * length) {
         // Horizontal: the trend in [0, 180).
-        double trend = AxisDegrees(v.y, v.x);
+        double trend = Degrees(v.y, v.x);
         if (trend < 0) trend += 180.0;
         if (trend >= 180.0) trend -= 180.0;
         axis.Trend = static_cast<float>(trend + 0.0);
@@ -165,17 +165,17 @@ TAxis AxisOf(TVecX v) {
         axis.Plunge = 0.0f;
         return axis;
     }
-    const Extended h = std::sqrt(hh);
+    const double h = std::sqrt(hh);
     if (h <= kResidue * length) {
         axis.Trend = 0.0f;
         axis.Plunge = 90.0f;
         return axis;
     }
-    double trend = AxisDegrees(v.y, v.x);
+    double trend = Degrees(v.y, v.x);
     if (trend < 0) trend += 360.0;
     axis.Trend = static_cast<float>(trend + 0.0);
     if (axis.Trend >= 360.0f) axis.Trend = 0.0f;
-    axis.Plunge = static_cast<float>(AxisDegrees(v.z, h));
+    axis.Plunge = static_cast<float>(Degrees(v.z, h));
     return axis;
 }
 

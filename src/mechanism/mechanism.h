@@ -6,9 +6,10 @@
 // clockwise seen from the hanging wall (90 reverse, -90 normal, 0 left-
 // lateral, 180 right-lateral). n is the unit normal pointing from the footwall
 // into the hanging wall (upwards), u the unit slip vector of the hanging wall.
-// n, u, the axes' vectors and the auxiliary plane's angles are computed in
-// extended precision, the axes' angles in double precision from those
-// vectors; each result is rounded once to single.
+// The sines and cosines of the given angles are taken in extended precision,
+// n, u, the axes' vectors and all angles from them in double precision (with
+// our own arc tangent, so every build gives the same bits); each result is
+// rounded once to single.
 //
 // Rules for the cases with more than one description:
 // - Auxiliary plane: its normal is u and its slip vector n, both negated when
@@ -23,7 +24,7 @@
 // - Axes point downwards: plunge in [0, 90], trend in [0, 360). An axis within
 //   about 5e-11 degree of the horizontal counts as horizontal and gets the
 //   trend in [0, 180); one as close to the vertical gets the trend 0. Such
-//   distances come only from the rounding of the extended arithmetic.
+//   distances come only from the rounding of the arithmetic.
 // - Angles of any size are first reduced exactly modulo 360, and exact
 //   multiples of 90 degrees give exact sines and cosines, so a strike of 360
 //   is a strike of 0 and rakes of 0, +-90 and 180 give exact zeros.

@@ -2,6 +2,8 @@
 // within 0.55 units in the last place of extended precision over arguments of
 // the kinds the passes meet, from tiny to just below 2^63 radians, with the
 // zero above; SinCos the same as both; the arc tangent's quadrants and zeros.
+// The double-precision arc tangent against quad precision, and its special
+// values against the C library's.
 #include <quadmath.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <cmath>
 #include <random>
 
+#include "platform/double_trigonometry.h"
 #include "platform/extended.h"
 
 namespace pelvaro {
@@ -73,6 +76,55 @@ TEST(Trigonometry, ArcTangentQuadrantsAndZeros) {
     EXPECT_EQ(ArcTan2(-1.0L, 0.0L), -pi / 2);
     EXPECT_LT(UlpError(ArcTan2(3.0L, 4.0L), atan2q(3, 4)), 1.0L);
     EXPECT_LT(UlpError(ArcTan2(-1.0L, -1.0L), atan2q(-1, -1)), 1.0L);
+}
+
+TEST(Trigonometry, DoubleArcTangentIsWithinTwoUnitsOfTheLastPlace) {
+    InitFloatingPoint();
+    std::mt19937_64 random(20261217);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    double worst = 0;
+    auto check = [&](double y, double x) {
+        const double value = ArcTan2Double(y, x);
+        const __float128 reference = atan2q(static_cast<__float128>(y), static_cast<__float128>(x));
+        int exponent = 0;
+        std::frexp(static_cast<double>(reference), &exponent);
+        const double ulps = static_cast<double>(
+            fabsq((static_cast<__float128>(value) - reference) / ldexpq(static_cast<__float128>(1), exponent - 53)));
+        worst = std::max(worst, ulps);
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const double y = unit(random), x = unit(random);
+        check(y, x);
+        // Near the table's points, the diagonal and the axes, and far apart
+        // magnitudes.
+        check(std::round(y * 64) / 64 + y * 1e-9, 1.0);
+        check(1.0 + y * 1e-12, 1.0);
+        check(y * 1e-10, x);
+        // (kept apart by less than 2^1000, so that the angle stays normal)
+        check(std::ldexp(y, static_cast<int>(unit(random) * 500)), std::ldexp(x, static_cast<int>(unit(random) * 500)));
+    }
+    check(0x1p1023, 0x1.fffffffffffffp1023);
+    check(1e-310, 3e-310);
+    EXPECT_LT(worst, 2.0);
+    // No error flag on the way, for the passes that test them.
+    EXPECT_FALSE(FloatingPointErrorRaised(worst));
+}
+
+TEST(Trigonometry, DoubleArcTangentSpecialValuesAsTheCLibrary) {
+    InitFloatingPoint();
+    const double inf = INFINITY;
+    const double values[] = {0.0, -0.0, 1.0, -1.0, inf, -inf, 1e-300, -2.5};
+    for (double y : values) {
+        for (double x : values) {
+            const double expected = std::atan2(y, x);
+            const double value = ArcTan2Double(y, x);
+            EXPECT_NEAR(value, expected, 4e-16) << y << ", " << x;
+            EXPECT_EQ(std::signbit(value), std::signbit(expected)) << y << ", " << x;
+        }
+    }
+    EXPECT_TRUE(std::isnan(ArcTan2Double(NAN, 1.0)));
+    EXPECT_TRUE(std::isnan(ArcTan2Double(1.0, NAN)));
+    ClearFloatingPointErrors();
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ void FormRun(const TDataSet& set, TRecordWriter& writer, bool text, TRun& run) n
             TMessageCollector collector;
             try {
                 TNoGrid noGrid;
-                DeriveMechanisms(set, run.First, run.Last, run.Mechanisms, noGrid);
+                DeriveMechanisms(set, run.First, run.Last, run.Mechanisms, noGrid, writer.NeedsAxes());
             } catch (...) {
                 run.Failure = std::current_exception();
             }

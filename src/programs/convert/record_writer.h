@@ -71,6 +71,8 @@ public:
     // Whether the records need the mechanism: the auxiliary plane's angles,
     // the axes and the regime.
     bool NeedsMechanism() const { return NeedsAuxiliary() || UsesAxes(); }
+    // Whether the records need the axes and the regime.
+    bool NeedsAxes() const { return UsesAxes(); }
 
     // False for a writer that keeps state from record to record: it then gets
     // every record on one thread, in order.
