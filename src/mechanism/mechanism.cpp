@@ -31,23 +31,23 @@ constexpr double kResidue = 0x1p-40;
 // Sine and cosine of an angle in degrees. The angle is reduced exactly modulo
 // 360 and then to within 45 degrees of a multiple of 90, so that multiples of
 // 90 give exact zeros and ones and 45 gives equal sine and cosine.
-void ReducedSinCos(float degrees, Extended& sine, Extended& cosine) {
+void ReducedSinCos(float degrees, double& sine, double& cosine) {
     // Every remainder of a single modulo 360 is a single again, so the
     // double steps are exact.
     double r = static_cast<double>(degrees);
     if (!std::isfinite(r)) {
-        sine = cosine = std::numeric_limits<Extended>::quiet_NaN();
+        sine = cosine = std::numeric_limits<double>::quiet_NaN();
         return;
     }
     if (std::fabs(r) >= 360.0) r = std::fmod(r, 360.0);
     const int k = static_cast<int>(r / 90.0 + (r < 0 ? -0.5 : 0.5));
-    const Extended y = static_cast<Extended>(r - 90.0 * k);
-    Extended s, c;
-    if (std::fabs(y) == 45.0L) {
-        c = std::sqrt(0.5L);
+    const double y = r - 90.0 * k;
+    double s, c;
+    if (std::fabs(y) == 45.0) {
+        c = std::sqrt(0.5);
         s = y < 0 ? -c : c;
     } else {
-        SinCos(Rad(y), s, c);
+        SinCosDouble(Rad(static_cast<Extended>(y)), s, c);
     }
     switch (k & 3) {  // two's complement: -1 & 3 == 3
     case 0: sine = s; cosine = c; break;
@@ -57,9 +57,8 @@ void ReducedSinCos(float degrees, Extended& sine, Extended& cosine) {
     }
 }
 
-// The same rounded to double, through a small cache per thread: the results
-// depend on the angle's bits alone, and catalogues repeat a few thousand
-// angles.
+// The same through a small cache per thread: the results depend on the
+// angle's bits alone, and catalogues repeat a few thousand angles.
 void SinCosDegrees(float degrees, double& sine, double& cosine) {
     struct TEntry {
         std::uint64_t Tag = 0;  // angle bits with bit 32 set once filled
@@ -74,10 +73,7 @@ void SinCosDegrees(float degrees, double& sine, double& cosine) {
     const std::uint64_t tag = bits | (std::uint64_t{1} << 32);
     TEntry& entry = (*cache)[(bits * 0x9E3779B1u) >> (32 - kBits)];
     if (entry.Tag != tag) {
-        Extended s, c;
-        ReducedSinCos(degrees, s, c);
-        entry.Sine = static_cast<double>(s);
-        entry.Cosine = static_cast<double>(c);
+        ReducedSinCos(degrees, entry.Sine, entry.Cosine);
         entry.Tag = tag;
     }
     sine = entry.Sine;

@@ -6,10 +6,9 @@
 // clockwise seen from the hanging wall (90 reverse, -90 normal, 0 left-
 // lateral, 180 right-lateral). n is the unit normal pointing from the footwall
 // into the hanging wall (upwards), u the unit slip vector of the hanging wall.
-// The sines and cosines of the given angles are taken in extended precision,
-// n, u, the axes' vectors and all angles from them in double precision (with
-// our own arc tangent, so every build gives the same bits); each result is
-// rounded once to single.
+// n, u, the axes' vectors and all angles are computed in double precision
+// with our own sine, cosine and arc tangent (so every build gives the same
+// bits); each result is rounded once to single.
 //
 // Rules for the cases with more than one description:
 // - Auxiliary plane: its normal is u and its slip vector n, both negated when

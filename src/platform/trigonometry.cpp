@@ -5,7 +5,10 @@
 // digits of 2/pi in integer arithmetic), r is carried as a sum hi + lo, and the
 // Taylor series is summed with the leading term kept apart. The error stays
 // below one unit in the last place. The arc tangent is the x87 instruction,
-// which the C library of the Linux build uses as well.
+// which the C library of the Linux build uses as well. For results rounded to
+// single, and for double results, the same reduction feeds a series in double
+// precision; the singles are taken from it where their rounding is certain.
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -236,6 +239,62 @@ Extended CosOfReduced(const TReduced& r) {
     }
 }
 
+// sin and cos of r = hi + lo in double precision, for |hi| <= pi/4 and a
+// little more and lo below a unit of hi: the Taylor series to the 17th and
+// 18th powers, whose first terms left out are below 1e-19; with the roundings
+// the results stay within about 2e-16 of their values.
+void DoubleKernels(double hi, double lo, double& sine, double& cosine) {
+    const double z = hi * hi;
+    const double sinTail =
+        -1.0 / 6 +
+        z * (1.0 / 120 +
+             z * (-1.0 / 5040 +
+                  z * (1.0 / 362880 +
+                       z * (-1.0 / 39916800 +
+                            z * (1.0 / 6227020800 + z * (-1.0 / 1307674368000 + z * (1.0 / 355687428096000)))))));
+    const double cosTail =
+        1.0 / 24 +
+        z * (-1.0 / 720 +
+             z * (1.0 / 40320 +
+                  z * (-1.0 / 3628800 +
+                       z * (1.0 / 479001600 +
+                            z * (-1.0 / 87178291200 + z * (1.0 / 20922789888000 + z * (-1.0 / 6402373705728000)))))));
+    const double half = 1.0 - 0.5 * z;
+    sine = hi + (hi * z * sinTail + lo * half);
+    cosine = half + (z * z * cosTail - hi * lo);
+}
+
+// sin and cos of x, |x| < 2^31, in double precision from the reduction above.
+void DoubleSinCosOfSmall(Extended x, double& sine, double& cosine) {
+    const TReduced r = Reduce(x);
+    const double hi = static_cast<double>(r.Hi);
+    const double lo = static_cast<double>(r.Hi - static_cast<Extended>(hi)) + static_cast<double>(r.Lo);
+    double s, c;
+    DoubleKernels(hi, lo, s, c);
+    switch (r.Quadrant) {
+    case 0: sine = s; cosine = c; break;
+    case 1: sine = c; cosine = -s; break;
+    case 2: sine = -s; cosine = -c; break;
+    default: sine = -c; cosine = s; break;
+    }
+}
+
+// The single nearest to v, when every value within bound of v has that same
+// nearest single; false when one may not (and for a zero or a value beyond
+// the singles). The midpoints between neighbouring singles are exact in
+// double.
+bool CertainSingle(double v, double bound, float& single) {
+    const float f = static_cast<float>(v);
+    if (f == 0 || !std::isfinite(f)) return false;
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(f);
+    const double a = std::fabs(v), af = std::fabs(static_cast<double>(f));
+    const double larger = std::fabs(static_cast<double>(std::bit_cast<float>(bits + 1)));
+    const double smaller = std::fabs(static_cast<double>(std::bit_cast<float>(bits - 1)));
+    if (a + bound >= 0.5 * (af + larger) || a - bound <= 0.5 * (af + smaller)) return false;
+    single = f;
+    return true;
+}
+
 // Not-a-number and infinite arguments: the invalid result of the
 // instruction itself (a quiet NaN, the invalid flag raised for infinity).
 bool IsSpecial(Extended x) { return !std::isfinite(x); }
@@ -267,6 +326,38 @@ void SinCos(Extended x, Extended& sine, Extended& cosine) {
     const TReduced r = Reduce(x);
     sine = SinOfReduced(r);
     cosine = CosOfReduced(r);
+}
+
+void SinCosToSingle(Extended x, float& sine, float& cosine, bool doubleRoute) {
+    if (doubleRoute && std::fabs(x) < 0x1p31L) {
+        double s, c;
+        DoubleSinCosOfSmall(x, s, c);
+        // Both are within 2^-45 of their size (and 2^-110, for the
+        // reduction of arguments near multiples of pi/2) of the true values,
+        // and so is the extended result (within a unit of its last place):
+        // where no rounding boundary of the singles lies that near, it
+        // rounds the same.
+        constexpr double kRelative = 0x1p-45, kAbsolute = 0x1p-110;
+        if (CertainSingle(s, std::fabs(s) * kRelative + kAbsolute, sine) &&
+            CertainSingle(c, std::fabs(c) * kRelative + kAbsolute, cosine)) {
+            return;
+        }
+    }
+    Extended s, c;
+    SinCos(x, s, c);
+    sine = RoundToSingle(s);
+    cosine = RoundToSingle(c);
+}
+
+void SinCosDouble(Extended x, double& sine, double& cosine) {
+    if (std::fabs(x) < 0x1p31L) {
+        DoubleSinCosOfSmall(x, sine, cosine);
+        return;
+    }
+    Extended s, c;
+    SinCos(x, s, c);
+    sine = static_cast<double>(s);
+    cosine = static_cast<double>(c);
 }
 
 Extended ArcTan2(Extended y, Extended x) {

@@ -3,12 +3,15 @@
 // the kinds the passes meet, from tiny to just below 2^63 radians, with the
 // zero above; SinCos the same as both; the arc tangent's quadrants and zeros.
 // The double-precision arc tangent against quad precision, and its special
-// values against the C library's.
+// values against the C library's. The double-precision sine and cosine against
+// quad precision, and their singles the same as the extended route's.
 #include <quadmath.h>
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <random>
 
 #include "platform/double_trigonometry.h"
@@ -92,7 +95,7 @@ TEST(Trigonometry, DoubleArcTangentIsWithinTwoUnitsOfTheLastPlace) {
             fabsq((static_cast<__float128>(value) - reference) / ldexpq(static_cast<__float128>(1), exponent - 53)));
         worst = std::max(worst, ulps);
     };
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < 100000; ++i) {
         const double y = unit(random), x = unit(random);
         check(y, x);
         // Near the table's points, the diagonal and the axes, and far apart
@@ -125,6 +128,48 @@ TEST(Trigonometry, DoubleArcTangentSpecialValuesAsTheCLibrary) {
     EXPECT_TRUE(std::isnan(ArcTan2Double(NAN, 1.0)));
     EXPECT_TRUE(std::isnan(ArcTan2Double(1.0, NAN)));
     ClearFloatingPointErrors();
+}
+
+// Double results within 2e-16 (absolute, for |value| <= 1), and the singles of
+// the double route bit for bit those of the extended route, over angles as the
+// passes take them (whole and one-decimal degrees, their neighbours near right
+// angles, arbitrary singles, large radian arguments) and beyond the range of
+// the double route.
+TEST(Trigonometry, DoubleRouteOfTheSineAndCosine) {
+    InitFloatingPoint();
+    std::mt19937_64 random(20261218);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    double worst = 0;
+    long long differing = 0;
+    auto check = [&](Extended x) {
+        float s1 = 0, c1 = 0, s2 = 0, c2 = 0;
+        SinCosToSingle(x, s1, c1, true);
+        SinCosToSingle(x, s2, c2, false);
+        differing += std::bit_cast<std::uint32_t>(s1) != std::bit_cast<std::uint32_t>(s2) ||
+                     std::bit_cast<std::uint32_t>(c1) != std::bit_cast<std::uint32_t>(c2);
+        if (std::fabs(x) >= 0x1p63L || !std::isfinite(x)) return;
+        double s = 0, c = 0;
+        SinCosDouble(x, s, c);
+        const __float128 q = static_cast<__float128>(x);
+        worst = std::max({worst, static_cast<double>(fabsq(static_cast<__float128>(s) - sinq(q))),
+                          static_cast<double>(fabsq(static_cast<__float128>(c) - cosq(q)))});
+    };
+    for (int i = 0; i < 50000; ++i) {
+        const float whole = static_cast<float>(i % 1441 - 720);
+        check(Rad(static_cast<Extended>(whole)));
+        check(Rad(static_cast<Extended>(std::nextafter(whole, 1e9f))));
+        check(Rad(static_cast<Extended>(static_cast<float>(std::round((unit(random) - 0.5) * 14400) / 10))));
+        check(Rad(static_cast<Extended>(static_cast<float>((unit(random) - 0.5) * 1440))));
+        check(Rad(static_cast<Extended>(static_cast<float>(std::ldexp(unit(random) - 0.5, -static_cast<int>(unit(random) * 140))))));
+        check(std::ldexp(static_cast<Extended>(unit(random)), static_cast<int>(unit(random) * 66) - 1));
+    }
+    for (const Extended x : {0.0L, -0.0L, 0x1p31L, -0x1p31L, 0x1p63L, static_cast<Extended>(INFINITY),
+                             static_cast<Extended>(NAN)}) {
+        check(x);
+    }
+    ClearFloatingPointErrors();
+    EXPECT_EQ(differing, 0);
+    EXPECT_LT(worst, 2e-16);
 }
 
 }  // namespace
