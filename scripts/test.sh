@@ -17,10 +17,8 @@ jobs="$(nproc)"
 build="${BUILD_DIR:-build}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j "$jobs"
-# A failed test is run once more: two offscreen file-dialog tests still race
-# with the dialog's background folder model now and then (being fixed); a
-# second failure fails the run.
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --repeat until-pass:2 --timeout 300
+# A hung test is stopped after five minutes.
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
 
 if [ "${PELVARO_SKIP_WINDOWS:-0}" != 1 ]; then
   echo "== the Windows cross-build and its tests under Wine, and the comparison of both builds"
@@ -37,7 +35,7 @@ if [ "${PELVARO_SKIP_SANITIZE:-0}" != 1 ]; then
   ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   LSAN_OPTIONS="suppressions=$PWD/tests/sanitize/lsan.supp" \
-    ctest --test-dir "$sbuild" --output-on-failure -j "$jobs" --repeat until-pass:2 --timeout 300
+    ctest --test-dir "$sbuild" --output-on-failure -j "$jobs" --timeout 300
 fi
 
 if [ "${PELVARO_SKIP_FUZZ:-0}" != 1 ]; then

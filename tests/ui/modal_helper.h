@@ -2,6 +2,7 @@
 // the action, then makes the call, which returns once the action closed it.
 #pragma once
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -31,24 +32,19 @@ void WhenModal(std::function<void(T*)> act) {
     timer->start();
 }
 
-// Chooses name (a file name, or a path relative to folder, which exists) in
-// an open file dialog and accepts it. The dialog's folder model loads in the
-// background and may meanwhile take back a folder or a name it was given, and
-// a folder it cannot show (a missing one) is not taken at all: the existing
-// folder is set, then the name typed relative to it, each again until the
-// dialog reports it (as its selection, or typed), and the choice is accepted until the dialog has closed.
+// Types name (a file name, or a path relative to folder) into an open file
+// dialog as a whole path and accepts it, as a user who types the path and
+// presses Enter. The dialog prefers a file selected in its list to the typed
+// text, so the list's selection (the file it was opened with) is cleared
+// first. All happens in one call, so the dialog's folder model, which loads
+// in the background, cannot change the choice in between.
 inline void AcceptFile(QFileDialog* dialog, const QString& folder, const QString& name) {
-    const QString root = QDir(folder).absolutePath();
-    const QString wanted = QDir(root).absoluteFilePath(name);
-    for (int i = 0; i < 500 && dialog->isVisible(); ++i) {
-        if (dialog->directory().absolutePath() != root) dialog->setDirectory(root);
-        dialog->selectFile(name);
-        const QString chosen = dialog->selectedFiles().value(0);
-        const auto* typed = dialog->findChild<QLineEdit*>("fileNameEdit");
-        if (chosen == wanted || chosen.startsWith(wanted + ".") || (typed != nullptr && typed->text() == name))
-            static_cast<QDialog*>(dialog)->accept();
-        if (dialog->isVisible()) QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    auto* typed = dialog->findChild<QLineEdit*>("fileNameEdit");
+    auto* list = dialog->findChild<QAbstractItemView*>("listView");
+    if (typed == nullptr || list == nullptr) return;  // the test then fails on what it expected
+    list->clearSelection();
+    typed->setText(QDir(QDir(folder).absolutePath()).absoluteFilePath(name));
+    static_cast<QDialog*>(dialog)->accept();
 }
 
 }  // namespace pelvaro::testing

@@ -323,17 +323,18 @@ TEST_F(MainWindowTest, OpenThroughTheDialogFillsTheTableAndRemembersThePath) {
     EXPECT_EQ(window.OpenDialog1.LastPath(), QString::fromStdString(path));
 
     // The missing file typed into the dialog: the message, nothing else.
+    QString shown;
     WhenModal<QFileDialog>([&](QFileDialog* d) {
         EXPECT_EQ(d->selectedFiles().value(0), QString::fromStdString(path));
-        d->selectFile(QString::fromStdString(folder.Path("gone.txt")));
-        WhenModal<TMessageBox>([](TMessageBox* box) {
-            EXPECT_EQ(box->Text(), "Invalid Data Format");
+        WhenModal<TMessageBox>([&](TMessageBox* box) {
+            shown = box->Text();
             EXPECT_EQ(box->Kind(), TMessageBox::TKind::Plain);
             box->OkButton()->click();
         });
-        static_cast<QDialog*>(d)->accept();
+        AcceptFile(d, QString::fromStdString(folder.Root().string()), "gone.txt");
     });
     window.Open1->trigger();
+    EXPECT_EQ(shown, "Invalid Data Format");
     EXPECT_EQ(window.windowTitle(), "Pelvaro  [ jan.txt ]");
     EXPECT_EQ(window.StringGrid1->RowCount(), 3);
 }
