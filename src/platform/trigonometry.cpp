@@ -264,14 +264,56 @@ void DoubleKernels(double hi, double lo, double& sine, double& cosine) {
     cosine = half + (z * z * cosTail - hi * lo);
 }
 
-// sin and cos of x, |x| < 2^31, in double precision from the reduction above.
+// x reduced by whole quarter turns as a sum hi + lo of two doubles, for
+// |x| < 2^10 (the angles of the passes): x is split exactly into two doubles
+// and pi/2 into two parts of 33 bits (k times each is exact) and a rest. The
+// result is within 2^-105 of x - k pi/2.
+struct TDoubleReduced {
+    double Hi = 0, Lo = 0;
+    unsigned Quadrant = 0;
+};
+constexpr double kDoublePiOver2Part1 = 0x1.921fb544p+0;
+constexpr double kDoublePiOver2Part2 = 0x1.0b4611a6p-34;
+constexpr double kDoublePiOver2Part3 = 0x1.3198a2e037073p-69;
+constexpr double kDoubleTwoOverPi = 0x1.45f306dc9c883p-1;
+
+TDoubleReduced ReduceModerate(Extended x) {
+    const double xh = static_cast<double>(x);
+    const double xl = static_cast<double>(x - static_cast<Extended>(xh));
+    const int k = static_cast<int>(xh * kDoubleTwoOverPi + (xh < 0 ? -0.5 : 0.5));
+    const double kd = k;
+    const double t = xh - kd * kDoublePiOver2Part1;  // exact: t and the product are that close
+    const double p2 = kd * kDoublePiOver2Part2;
+    const double s = t - p2;
+    const double bb = s - t;
+    const double e = (t - (s - bb)) - (p2 + bb);  // t - p2 = s + e exactly
+    const double lo = e + xl - kd * kDoublePiOver2Part3;
+    TDoubleReduced r;
+    r.Hi = s + lo;
+    r.Lo = lo - (r.Hi - s);
+    r.Quadrant = static_cast<unsigned>(k) & 3u;
+    return r;
+}
+
+// sin and cos of x, |x| < 2^31, in double precision from one of the
+// reductions above.
 void DoubleSinCosOfSmall(Extended x, double& sine, double& cosine) {
-    const TReduced r = Reduce(x);
-    const double hi = static_cast<double>(r.Hi);
-    const double lo = static_cast<double>(r.Hi - static_cast<Extended>(hi)) + static_cast<double>(r.Lo);
+    double hi, lo;
+    unsigned quadrant;
+    if (std::fabs(x) < 0x1p10L) {
+        const TDoubleReduced r = ReduceModerate(x);
+        hi = r.Hi;
+        lo = r.Lo;
+        quadrant = r.Quadrant;
+    } else {
+        const TReduced r = Reduce(x);
+        hi = static_cast<double>(r.Hi);
+        lo = static_cast<double>(r.Hi - static_cast<Extended>(hi)) + static_cast<double>(r.Lo);
+        quadrant = r.Quadrant;
+    }
     double s, c;
     DoubleKernels(hi, lo, s, c);
-    switch (r.Quadrant) {
+    switch (quadrant) {
     case 0: sine = s; cosine = c; break;
     case 1: sine = c; cosine = -s; break;
     case 2: sine = -s; cosine = -c; break;
@@ -332,12 +374,12 @@ void SinCosToSingle(Extended x, float& sine, float& cosine, bool doubleRoute) {
     if (doubleRoute && std::fabs(x) < 0x1p31L) {
         double s, c;
         DoubleSinCosOfSmall(x, s, c);
-        // Both are within 2^-45 of their size (and 2^-110, for the
+        // Both are within 2^-45 of their size (and 2^-100, for the
         // reduction of arguments near multiples of pi/2) of the true values,
         // and so is the extended result (within a unit of its last place):
         // where no rounding boundary of the singles lies that near, it
         // rounds the same.
-        constexpr double kRelative = 0x1p-45, kAbsolute = 0x1p-110;
+        constexpr double kRelative = 0x1p-45, kAbsolute = 0x1p-100;
         if (CertainSingle(s, std::fabs(s) * kRelative + kAbsolute, sine) &&
             CertainSingle(c, std::fabs(c) * kRelative + kAbsolute, cosine)) {
             return;
