@@ -321,19 +321,18 @@ void DoubleSinCosOfSmall(Extended x, double& sine, double& cosine) {
     }
 }
 
-// The single nearest to v, when every value within bound of v has that same
-// nearest single; false when one may not (and for a zero or a value beyond
-// the singles). The midpoints between neighbouring singles are exact in
-// double.
-bool CertainSingle(double v, double bound, float& single) {
-    const float f = static_cast<float>(v);
-    if (f == 0 || !std::isfinite(f)) return false;
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(f);
-    const double a = std::fabs(v), af = std::fabs(static_cast<double>(f));
-    const double larger = std::fabs(static_cast<double>(std::bit_cast<float>(bits + 1)));
-    const double smaller = std::fabs(static_cast<double>(std::bit_cast<float>(bits - 1)));
-    if (a + bound >= 0.5 * (af + larger) || a - bound <= 0.5 * (af + smaller)) return false;
-    single = f;
+// The single nearest to v when every value within 2^-45 |v| of v has that
+// same nearest single; false when one may not, and for |v| below 2^-40 (where
+// the reduction's own error counts too). In a binade of the doubles the
+// midpoints between singles are the doubles whose 29 lowest significand bits
+// are 2^28, and 2^-45 |v| is below 2^8 units of v's last place.
+bool CertainSingle(double v, float& single) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+    const unsigned exponent = static_cast<unsigned>(bits >> 52) & 0x7FFu;
+    if (exponent < 1023 - 40 || exponent >= 1023 + 128) return false;
+    const std::int64_t fromMidpoint = static_cast<std::int64_t>(bits & ((std::uint64_t{1} << 29) - 1)) - (std::int64_t{1} << 28);
+    if (fromMidpoint >= -(1 << 9) && fromMidpoint <= (1 << 9)) return false;
+    single = static_cast<float>(v);
     return true;
 }
 
@@ -379,11 +378,7 @@ void SinCosToSingle(Extended x, float& sine, float& cosine, bool doubleRoute) {
         // and so is the extended result (within a unit of its last place):
         // where no rounding boundary of the singles lies that near, it
         // rounds the same.
-        constexpr double kRelative = 0x1p-45, kAbsolute = 0x1p-100;
-        if (CertainSingle(s, std::fabs(s) * kRelative + kAbsolute, sine) &&
-            CertainSingle(c, std::fabs(c) * kRelative + kAbsolute, cosine)) {
-            return;
-        }
+        if (CertainSingle(s, sine) && CertainSingle(c, cosine)) return;
     }
     Extended s, c;
     SinCos(x, s, c);
