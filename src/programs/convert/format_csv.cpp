@@ -19,7 +19,9 @@ public:
         // The axes and the regime belong to the mechanism: one text for both
         // planes.
         const TMechanism& m = *record.Mechanism;
-        char axes[6 * (kMaxMachineNumber + 1) + 8];
+        constexpr std::size_t kAxesRoom = 128;
+        static_assert(kAxesRoom >= 6 * (1 + kMaxMachineNumber) + kMaxMachineNumber + 4);
+        char axes[kAxesRoom] = {};
         std::size_t axesSize = 0;
         for (float value : {m.P.Trend, m.P.Plunge, m.T.Trend, m.T.Plunge, m.B.Trend, m.B.Plunge}) {
             axes[axesSize++] = ',';
@@ -29,15 +31,20 @@ public:
         for (const char* c = RegimeText(m.Regime); *c != '\0'; ++c) axes[axesSize++] = *c;
         axes[axesSize++] = '\n';
         ForEachPlane(record, [&](bool given, const TDat& d) {
+            static constexpr char kGiven[16] = ",given", kAuxiliary[16] = ",auxiliary";
             PutWholeNumber(out, record.Number);
-            out.Append(given ? std::string_view(",given") : std::string_view(",auxiliary"));
+            if (given) {
+                out.AppendPadded<16>(kGiven, 6);
+            } else {
+                out.AppendPadded<16>(kAuxiliary, 10);
+            }
             for (float value : {d.Strike, d.Dip, d.Rake, d.Faz, d.Fpl, d.Saz, d.Spl}) {
                 out.Put(',');
                 PutMachineNumber(out, value);
             }
             out.Put(',');
-            out.Append(d.SenseText());
-            out.Append(std::string_view(axes, axesSize));
+            if (d.Sense != 0) out.Put(d.Sense);
+            out.AppendPadded<kAxesRoom>(axes, axesSize);
         });
     }
 
