@@ -25,6 +25,7 @@
 #include "converter.h"
 #include "faultdata/fault_data.h"
 #include "faultdata/number_text.h"
+#include "faultdata/shortest_text.h"
 #include "files/input_reader.h"
 #include "files/output_writer.h"
 #include "generated_input.h"
@@ -230,7 +231,8 @@ BENCHMARK(BM_FileNumberText)->Arg(0)->Arg(1)->ArgName("plain");
 // give them; 1: input angles, one decimal as bench/generated_input.h writes
 // them, which repeat; 2: a csv row of both planes, five input angles (strike,
 // dip, rake and the given plane's two) among fifteen computed values. route 0
-// is std::to_chars alone, for comparison; route 1 the converter's text.
+// is std::to_chars alone, for comparison; route 1 the converter's text; route
+// 2 the shortest text without the converter's cache.
 std::vector<float> MachineValues(int kind) {
     std::mt19937 random(11);
     std::uniform_real_distribution<float> computed(-360, 360);
@@ -257,14 +259,16 @@ void BM_MachineNumber(benchmark::State& state) {
         const float value = values[i++ & (values.size() - 1)];
         if (route == 0) {
             benchmark::DoNotOptimize(std::to_chars(buf, buf + sizeof buf, value).ptr);
-        } else {
+        } else if (route == 1) {
             benchmark::DoNotOptimize(convert::FormatMachineNumber(value, buf));
+        } else {
+            benchmark::DoNotOptimize(FormatShortest(value, buf));
         }
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_MachineNumber)->ArgsProduct({{0, 1, 2}, {0, 1}})->ArgNames({"values", "route"});
+BENCHMARK(BM_MachineNumber)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->ArgNames({"values", "route"});
 
 // --- Writer ---------------------------------------------------------------
 
