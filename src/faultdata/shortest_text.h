@@ -8,8 +8,9 @@
 
 namespace pelvaro {
 
-// Longest text ("-1.17549435e-38"), and the room out must have: the layout
-// uses all of it as scratch space.
+// The room out must have. Texts have 15 characters at most
+// ("-1.17549435e-38"); the layout writes whole words past a text's end
+// within this room.
 inline constexpr std::size_t kMaxShortestText = 16;
 
 // Writes the text of value into out and returns its length.
