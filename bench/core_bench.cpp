@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -24,9 +25,11 @@
 #include "converter.h"
 #include "faultdata/fault_data.h"
 #include "faultdata/number_text.h"
+#include "faultdata/shortest_text.h"
 #include "files/input_reader.h"
 #include "files/output_writer.h"
 #include "generated_input.h"
+#include "machine_number.h"
 #include "platform/double_trigonometry.h"
 #include "platform/extended.h"
 #include "platform/fast_paths.h"
@@ -223,6 +226,50 @@ void BM_FileNumberText(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FileNumberText)->Arg(0)->Arg(1)->ArgName("plain");
+
+// Machine number texts (csv, jsonl) of 2^20 values. values 0: arbitrary
+// singles in [-360, 360], as computed slip lines, auxiliary planes and axes
+// give them; 1: input angles, one decimal as bench/generated_input.h writes
+// them, which repeat; 2: a csv row of both planes, five input angles (strike,
+// dip, rake and the given plane's two) among fifteen computed values. route 0
+// is std::to_chars alone, for comparison; route 1 the converter's text; route
+// 2 the shortest text without the converter's cache.
+std::vector<float> MachineValues(int kind) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> computed(-360, 360);
+    std::uniform_int_distribution<int> strike(0, 3599), dip(0, 900), rake(-1800, 1800);
+    std::vector<float> values(std::size_t{1} << 20);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::size_t at = kind == 1 ? i % 3 : i % 20;
+        if (kind == 0 || at >= 5) {
+            values[i] = computed(random);
+        } else {
+            const int tenths = at == 0 || at == 3 ? strike(random) : at == 1 || at == 4 ? dip(random) : rake(random);
+            values[i] = static_cast<float>(tenths) / 10;
+        }
+    }
+    return values;
+}
+
+void BM_MachineNumber(benchmark::State& state) {
+    const std::vector<float> values = MachineValues(static_cast<int>(state.range(0)));
+    const auto route = state.range(1);
+    char buf[convert::kMaxMachineNumber];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const float value = values[i++ & (values.size() - 1)];
+        if (route == 0) {
+            benchmark::DoNotOptimize(std::to_chars(buf, buf + sizeof buf, value).ptr);
+        } else if (route == 1) {
+            benchmark::DoNotOptimize(convert::FormatMachineNumber(value, buf));
+        } else {
+            benchmark::DoNotOptimize(FormatShortest(value, buf));
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MachineNumber)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->ArgNames({"values", "route"});
 
 // --- Writer ---------------------------------------------------------------
 

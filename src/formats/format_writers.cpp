@@ -9,6 +9,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "faultdata/shortest_text.h"
 #include "files/input_reader.h"
 #include "platform/messages.h"
 
@@ -246,7 +247,7 @@ bool OutputFormatOfName(std::string_view name, TOutputFormat& format) {
 
 std::size_t FormatSingle(float value, char* out) {
     char* const end = out + kMaxSingleText;
-    std::size_t n = static_cast<std::size_t>(std::to_chars(out, end, value).ptr - out);
+    std::size_t n = FormatShortest(value, out);
     if (ReadsBackTo(std::string_view(out, n), value)) return n;
     // The extended steps of the reader round a shortest text of a tiny or
     // huge value to a neighbour: give it more digits.

@@ -10,15 +10,18 @@
 #include <cstring>
 #include <memory>
 
+#include "faultdata/shortest_text.h"
 #include "record_writer.h"
 
 namespace pelvaro::convert {
 
-// Longest shortest text of a single ("-1.17549435e-38").
-inline constexpr std::size_t kMaxMachineNumber = 16;
+// Room for the text of a single ("-1.17549435e-38" at most).
+inline constexpr std::size_t kMaxMachineNumber = kMaxShortestText;
 
 // The text of a value through a small cache per thread: catalogues repeat a
-// few thousand angles (whole degrees or one decimal).
+// few thousand angles (whole degrees or one decimal), whose texts then cost
+// half as much; a value that does not come again pays about a nanosecond
+// more (BM_MachineNumber).
 inline std::size_t FormatMachineNumber(float value, char* out) {
     struct TEntry {
         std::uint64_t Tag = 0;  // value bits with bit 32 set once filled
@@ -33,8 +36,7 @@ inline std::size_t FormatMachineNumber(float value, char* out) {
     const std::uint64_t tag = bits | (std::uint64_t{1} << 32);
     TEntry& entry = (*cache)[(bits * 0x9E3779B1u) >> (32 - kBits)];
     if (entry.Tag != tag) {
-        entry.Size = static_cast<std::uint8_t>(std::to_chars(entry.Text, entry.Text + kMaxMachineNumber, value).ptr -
-                                               entry.Text);
+        entry.Size = static_cast<std::uint8_t>(FormatShortest(value, entry.Text));
         entry.Tag = tag;
     }
     std::memcpy(out, entry.Text, kMaxMachineNumber);

@@ -1,0 +1,157 @@
+// Shortest texts of singles: fmt's Dragonbox digits (the same as
+// std::to_chars finds) in the layout of std::to_chars.
+#include "faultdata/shortest_text.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+// Header-only: no compiled fmt library to link, for Linux and the Windows
+// cross-build alike. Only this file includes fmt.
+#define FMT_HEADER_ONLY
+#include <fmt/format.h>
+
+namespace pelvaro {
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "the point is put into place with little-endian words");
+
+constexpr std::uint32_t kPow10[] = {1,      10,      100,      1000,      10000,
+                                    100000, 1000000, 10000000, 100000000, 1000000000};
+
+// The low n bytes of a word, n = 0 to 9.
+constexpr std::uint64_t kLowBytes[] = {0,
+                                       0xFF,
+                                       0xFFFF,
+                                       0xFFFFFF,
+                                       0xFFFFFFFF,
+                                       0xFFFFFFFFFF,
+                                       0xFFFFFFFFFFFF,
+                                       0xFFFFFFFFFFFFFF,
+                                       ~std::uint64_t{0},
+                                       ~std::uint64_t{0}};
+
+// Decimal digits of v > 0.
+int DigitCount(std::uint32_t v) {
+    const int guess = (std::bit_width(v) * 1233) >> 12;  // floor(log10(2) * bits)
+    return guess + (v >= kPow10[guess] ? 1 : 0);
+}
+
+// The eight digits of v < 10^8, leading zeros included, one a byte, the
+// first in the low byte: halves of four, pairs and digits are split in all
+// lanes at once (x * 10486 >> 20 is x / 100 for x < 10^4, x * 103 >> 10 is
+// x / 10 for x < 100).
+std::uint64_t EightDigits(std::uint32_t v) {
+    std::uint64_t x = (v / 10000) | (std::uint64_t{v % 10000} << 32);
+    const std::uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007Fu;
+    x = hundreds | ((x - hundreds * 100) << 16);
+    const std::uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000Fu;
+    x = tens | ((x - tens * 10) << 8);
+    return x | 0x3030303030303030u;
+}
+
+// The nine digits of v < 10^9: the first eight in a word, and the ninth.
+// Every layout takes the digits as nine, zeros after the significant ones,
+// and stores them whole: loops and branches on the number of digits or the
+// place of the point cost more than the digits, as arbitrary values
+// mispredict them, and so does reading back bytes just stored one at a time.
+struct TNineDigits {
+    std::uint64_t First8;
+    char Ninth;
+};
+
+TNineDigits NineDigits(std::uint32_t v) {
+    const std::uint32_t first = v / 100000000;
+    const std::uint64_t rest = EightDigits(v - first * 100000000);
+    return {(rest << 8) | ('0' + first), static_cast<char>(rest >> 56)};
+}
+
+void Store8(char* at, std::uint64_t word) { std::memcpy(at, &word, 8); }
+
+// Whole numbers of ten digits or more (fixed up to thirteen), ending at end.
+void PutLongWhole(std::uint64_t v, char* end) {
+    for (; v != 0; v /= 10) *--end = static_cast<char>('0' + v % 10);
+}
+
+std::size_t SizeFrom(const char* out, const char* end) { return static_cast<std::size_t>(end - out); }
+
+}  // namespace
+
+std::size_t FormatShortest(float value, char* out) {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    // The sign of every negative value, -0, -inf and NaNs too: written
+    // always and kept by the pointer, as a branch on the sign would be
+    // mispredicted half the time on mixed signs.
+    out[0] = '-';
+    char* const at = out + (bits >> 31);
+    const std::uint32_t magnitudeBits = bits & 0x7FFFFFFFu;
+    if (magnitudeBits >= 0x7F800000u) {
+        std::memcpy(at, magnitudeBits == 0x7F800000u ? "inf" : "nan", 3);
+        return SizeFrom(out, at + 3);
+    }
+    if (magnitudeBits == 0) {
+        *at = '0';
+        return SizeFrom(out, at + 1);
+    }
+    const float magnitude = std::bit_cast<float>(magnitudeBits);
+    const auto decimal = fmt::detail::dragonbox::to_decimal(magnitude);
+    const std::uint32_t digits = decimal.significand;  // no trailing zeros
+    const int exponent = decimal.exponent;             // value = digits * 10^exponent
+    const int count = DigitCount(digits);
+    const int point = count + exponent;  // digits before the decimal point
+    // Fixed when it is no longer than scientific. Scientific takes count + 4
+    // characters, one more for its point; fixed takes count + exponent for a
+    // whole number, count + 1 with the point among the digits, and 2 - point
+    // more with leading zeros.
+    const int pointOfScientific = count > 1 ? 1 : 0;
+    // Whole numbers are written exactly, as printf writes them: above 2^24
+    // the shortest digits padded with zeros would name another number
+    // (123456790 for 123456792). Below 2^24 the two agree.
+    const bool whole = exponent >= 0 && exponent <= 4 + pointOfScientific;
+    if (whole && point > 9) {
+        PutLongWhole(static_cast<std::uint64_t>(magnitude), at + point);
+        return SizeFrom(out, at + point);
+    }
+    // The nine digits: the exact whole number's, or the shortest ones.
+    const std::uint32_t shown = whole ? static_cast<std::uint32_t>(magnitude) : digits;
+    const TNineDigits nine = NineDigits(shown * kPow10[9 - (whole ? point : count)]);
+    if (whole) {
+        Store8(at, nine.First8);
+        at[8] = nine.Ninth;
+        return SizeFrom(out, at + point);
+    }
+    if (exponent < 0 && point > 0) {
+        // The whole part (one to eight digits), the point, and the rest of
+        // the digits one place to the right, in the first word and the two
+        // bytes after it.
+        std::uint64_t word = (nine.First8 & kLowBytes[point]) | ((nine.First8 << 8) & ~kLowBytes[point + 1]);
+        if (point < 8) word |= std::uint64_t{'.'} << (8 * point);
+        Store8(at, word);
+        at[8] = point < 8 ? static_cast<char>(nine.First8 >> 56) : '.';
+        at[9] = nine.Ninth;
+        return SizeFrom(out, at + 1 + count);
+    }
+    if (point <= 0 && -point <= 2 + pointOfScientific) {
+        std::memcpy(at, "0.000", 5);
+        char* const first = at + 2 - point;
+        Store8(first, nine.First8);
+        first[8] = nine.Ninth;
+        return SizeFrom(out, first + count);
+    }
+    // d.ddde±XX, a single digit with its exponent over the point. Singles
+    // have exponents of two digits (-45 to 38).
+    at[0] = static_cast<char>(nine.First8);
+    at[1] = '.';
+    Store8(at + 2, (nine.First8 >> 8) | (std::uint64_t{static_cast<unsigned char>(nine.Ninth)} << 56));
+    char* const end = at + count + pointOfScientific;
+    const int scientificExponent = point - 1;
+    const int exponentDigits = scientificExponent < 0 ? -scientificExponent : scientificExponent;
+    end[0] = 'e';
+    end[1] = scientificExponent < 0 ? '-' : '+';
+    end[2] = static_cast<char>('0' + exponentDigits / 10);
+    end[3] = static_cast<char>('0' + exponentDigits % 10);
+    return SizeFrom(out, end + 4);
+}
+
+}  // namespace pelvaro
