@@ -1,6 +1,7 @@
 // Shortest texts of singles: the same bytes as std::to_chars for the special
 // values, around each switch between fixed and scientific layout, and for a
-// fixed sample of bit patterns.
+// fixed sample of bit patterns; the route of tenths the same as the general
+// one for every tenth below 10^4 and the singles beside them.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -106,6 +107,33 @@ TEST(ShortestText, MatchesToCharsOnASampleOfBitPatterns) {
         const float value = std::bit_cast<float>(bits);
         ASSERT_EQ(Shortest(value), ToChars(value)) << "bits " << std::hex << bits;
     }
+}
+
+TEST(ShortestText, TenthsGiveTheGeneralTextOrLeaveTheValue) {
+    long long taken = 0;
+    auto check = [&taken](float value) {
+        char out[kMaxShortestText];
+        const std::size_t size = FormatShortestTenths(value, out);
+        if (size == 0) return;
+        ++taken;
+        ASSERT_EQ(std::string(out, size), ToChars(value)) << std::bit_cast<std::uint32_t>(value);
+    };
+    for (int k = -99999; k <= 99999; ++k) {
+        const float value = static_cast<float>(k / 10.0);
+        check(value);
+        check(std::nextafter(value, 1e30f));
+        check(std::nextafter(value, -1e30f));
+        check(static_cast<float>(k / 100.0));
+    }
+    check(-0.0f);
+    for (const float other : {1e4f, -1e4f, 0.05f, 1e-30f, std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN()}) {
+        char out[kMaxShortestText];
+        EXPECT_EQ(FormatShortestTenths(other, out), 0u) << other;
+    }
+    // Every tenth is taken (each k / 10, each k / 100 with k a multiple of 10,
+    // and -0); no neighbour of one and no other hundredth.
+    EXPECT_EQ(taken, 199999 + 19999 + 1);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // CSV: a header row, then one row per plane with the input angles, the KFL
 // values, the axes of the mechanism and its regime. Numbers are the shortest
 // texts of the stored singles; LF line ends.
+#include <cstring>
+
 #include "machine_number.h"
 #include "record_writer.h"
 
@@ -17,34 +19,44 @@ public:
     }
     void Record(const TRecordView& record, TTextBuffer& out) override {
         // The axes and the regime belong to the mechanism: one text for both
-        // planes.
+        // planes, copied whole into each row.
         const TMechanism& m = *record.Mechanism;
         constexpr std::size_t kAxesRoom = 128;
         static_assert(kAxesRoom >= 6 * (1 + kMaxMachineNumber) + kMaxMachineNumber + 4);
         char axes[kAxesRoom] = {};
-        std::size_t axesSize = 0;
+        char* a = axes;
         for (float value : {m.P.Trend, m.P.Plunge, m.T.Trend, m.T.Plunge, m.B.Trend, m.B.Plunge}) {
-            axes[axesSize++] = ',';
-            axesSize += FormatMachineNumber(value, axes + axesSize);
+            *a++ = ',';
+            a += FormatComputedNumber(value, a);
         }
-        axes[axesSize++] = ',';
-        for (const char* c = RegimeText(m.Regime); *c != '\0'; ++c) axes[axesSize++] = *c;
-        axes[axesSize++] = '\n';
+        *a++ = ',';
+        for (const char* c = RegimeText(m.Regime); *c != '\0'; ++c) *a++ = *c;
+        *a++ = '\n';
+        const auto axesSize = static_cast<std::size_t>(a - axes);
+        // A row is formed in room for its longest text, without a check per
+        // field: the number, the plane, seven numbers, the sense, the axes.
+        constexpr std::size_t kRowRoom = 11 + 16 + 7 * (1 + kMaxMachineNumber) + 2 + kAxesRoom;
         ForEachPlane(record, [&](bool given, const TDat& d) {
             static constexpr char kGiven[16] = ",given", kAuxiliary[16] = ",auxiliary";
-            PutWholeNumber(out, record.Number);
-            if (given) {
-                out.AppendPadded<16>(kGiven, 6);
-            } else {
-                out.AppendPadded<16>(kAuxiliary, 10);
+            char* const start = out.Room(kRowRoom);
+            char* at = start + FormatWholeNumber(record.Number, start);
+            std::memcpy(at, given ? kGiven : kAuxiliary, 16);
+            at += given ? 6 : 10;
+            // The given plane's angles and fault plane repeat from record to
+            // record; the rest is computed.
+            for (float value : {d.Strike, d.Dip, d.Rake, d.Faz, d.Fpl}) {
+                *at++ = ',';
+                at += given ? FormatMachineNumber(value, at) : FormatComputedNumber(value, at);
             }
-            for (float value : {d.Strike, d.Dip, d.Rake, d.Faz, d.Fpl, d.Saz, d.Spl}) {
-                out.Put(',');
-                PutMachineNumber(out, value);
+            for (float value : {d.Saz, d.Spl}) {
+                *at++ = ',';
+                at += FormatComputedNumber(value, at);
             }
-            out.Put(',');
-            if (d.Sense != 0) out.Put(d.Sense);
-            out.AppendPadded<kAxesRoom>(axes, axesSize);
+            *at++ = ',';
+            if (d.Sense != 0) *at++ = d.Sense;
+            std::memcpy(at, axes, kAxesRoom);
+            at += axesSize;
+            out.Commit(static_cast<std::size_t>(at - start));
         });
     }
 

@@ -18,11 +18,13 @@ namespace pelvaro::convert {
 // Room for the text of a single ("-1.17549435e-38" at most).
 inline constexpr std::size_t kMaxMachineNumber = kMaxShortestText;
 
-// The text of a value through a small cache per thread: catalogues repeat a
-// few thousand angles (whole degrees or one decimal), whose texts then cost
-// half as much; a value that does not come again pays about a nanosecond
-// more (BM_MachineNumber).
+// The text of an input value: catalogue angles, whole degrees or with one
+// decimal, take the quick route of tenths; other values go through a small
+// cache per thread, as catalogues repeat a few thousand angles, whose texts
+// then cost half as much; a value that does not come again pays about a
+// nanosecond more (BM_MachineNumber).
 inline std::size_t FormatMachineNumber(float value, char* out) {
+    if (const std::size_t size = FormatShortestTenths(value, out); size != 0) return size;
     struct TEntry {
         std::uint64_t Tag = 0;  // value bits with bit 32 set once filled
         std::uint8_t Size = 0;
@@ -43,13 +45,19 @@ inline std::size_t FormatMachineNumber(float value, char* out) {
     return entry.Size;
 }
 
+// The text of a computed value (a slip line, an auxiliary plane, an axis),
+// which seldom comes again: straight, keeping the cache for the input angles.
+inline std::size_t FormatComputedNumber(float value, char* out) { return FormatShortest(value, out); }
+
+// A whole number's digits; out must have room for 11 characters.
+inline std::size_t FormatWholeNumber(std::int32_t value, char* out) {
+    return static_cast<std::size_t>(std::to_chars(out, out + 11, value).ptr - out);
+}
+
 inline void PutMachineNumber(TTextBuffer& out, float value) {
     out.Commit(FormatMachineNumber(value, out.Room(kMaxMachineNumber)));
 }
 
-inline void PutWholeNumber(TTextBuffer& out, std::int32_t value) {
-    char* at = out.Room(12);
-    out.Commit(static_cast<std::size_t>(std::to_chars(at, at + 12, value).ptr - at));
-}
+inline void PutWholeNumber(TTextBuffer& out, std::int32_t value) { out.Commit(FormatWholeNumber(value, out.Room(11))); }
 
 }  // namespace pelvaro::convert

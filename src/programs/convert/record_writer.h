@@ -34,14 +34,6 @@ public:
         std::memcpy(Room(text.size()), text.data(), text.size());
         size_ += text.size();
     }
-    // Appends the first size bytes of text by copying N at once, which
-    // compiles to a few moves instead of a call; text must have N readable
-    // bytes and size be at most N.
-    template <std::size_t N>
-    void AppendPadded(const char* text, std::size_t size) {
-        std::memcpy(Room(N), text, N);
-        size_ += size;
-    }
     void Put(char c) {
         *Room(1) = c;
         ++size_;
