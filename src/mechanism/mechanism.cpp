@@ -145,11 +145,12 @@ TPlaneAngles AuxiliaryOf(const TVecX& givenNormal, const TVecX& givenSlip) {
     return plane;
 }
 
-// The lower end of the line along v (of nonzero length).
-TAxis AxisOf(TVecX v) {
+// The lower end of the line along v, of the given length (n and u are unit
+// vectors at right angles, so n - u and n + u are sqrt(2) long and n x u is
+// 1 long, to within the rounding that the residue's margin covers).
+TAxis AxisOf(TVecX v, double length) {
     if (v.z < 0) v = Negated(v);
     const double hh = v.x * v.x + v.y * v.y;
-    const double length = std::sqrt(hh + v.z * v.z);
     TAxis axis;
     if (v.z <= kResidue * length) {
         // Horizontal: the trend in [0, 180).
@@ -176,9 +177,10 @@ TAxis AxisOf(TVecX v) {
 }
 
 void AxesOf(const TVecX& n, const TVecX& u, TAxis& p, TAxis& t, TAxis& b) {
-    p = AxisOf({n.x - u.x, n.y - u.y, n.z - u.z});
-    t = AxisOf({n.x + u.x, n.y + u.y, n.z + u.z});
-    b = AxisOf({n.y * u.z - n.z * u.y, n.z * u.x - n.x * u.z, n.x * u.y - n.y * u.x});
+    constexpr double kSqrt2 = 1.4142135623730951;
+    p = AxisOf({n.x - u.x, n.y - u.y, n.z - u.z}, kSqrt2);
+    t = AxisOf({n.x + u.x, n.y + u.y, n.z + u.z}, kSqrt2);
+    b = AxisOf({n.y * u.z - n.z * u.y, n.z * u.x - n.x * u.z, n.x * u.y - n.y * u.x}, 1.0);
 }
 
 }  // namespace
