@@ -2,6 +2,7 @@
 // columns, numbers as JSON numbers (the shortest texts of the stored
 // singles), LF line ends.
 #include <cmath>
+#include <cstring>
 
 #include "machine_number.h"
 #include "record_writer.h"
@@ -10,13 +11,18 @@ namespace pelvaro::convert {
 
 namespace {
 
+// Writes a name or other fixed text; its length is known when compiling.
+template <std::size_t N>
+char* PutText(char* at, const char (&text)[N]) {
+    std::memcpy(at, text, N - 1);
+    return at + N - 1;
+}
+
 // A JSON number; JSON has none for infinities and NaN, so those are null.
-void PutJsonNumber(TTextBuffer& out, float value) {
-    if (std::isfinite(value)) {
-        PutMachineNumber(out, value);
-    } else {
-        out.Append("null");
-    }
+// Input values take the route of input angles, computed ones the direct one.
+char* PutJsonNumber(char* at, float value, bool input) {
+    if (!std::isfinite(value)) return PutText(at, "null");
+    return at + (input ? FormatMachineNumber(value, at) : FormatComputedNumber(value, at));
 }
 
 class TJsonLinesWriter final : public TRecordWriter {
@@ -24,30 +30,37 @@ public:
     using TRecordWriter::TRecordWriter;
     void Record(const TRecordView& record, TTextBuffer& out) override {
         const TMechanism& m = *record.Mechanism;
+        // A line is formed in room for its longest text, without a check per
+        // field: the names and punctuation (under 240 characters), eleven
+        // numbers and the record number.
+        constexpr std::size_t kLineRoom = 256 + 13 * kMaxMachineNumber + 11;
         ForEachPlane(record, [&](bool given, const TDat& d) {
-            out.Append("{\"record\":");
-            PutWholeNumber(out, record.Number);
-            out.Append(given ? ",\"plane\":\"given\"" : ",\"plane\":\"auxiliary\"");
-            const std::pair<const char*, float> planeValues[] = {
-                {",\"strike\":", d.Strike}, {",\"dip\":", d.Dip}, {",\"rake\":", d.Rake}, {",\"faz\":", d.Faz},
-                {",\"fpl\":", d.Fpl},       {",\"saz\":", d.Saz}, {",\"spl\":", d.Spl}};
-            for (const auto& [name, value] : planeValues) {
-                out.Append(name);
-                PutJsonNumber(out, value);
-            }
-            out.Append(",\"sense\":\"");
-            out.Append(d.SenseText());
-            out.Put('"');
-            const std::pair<const char*, float> axisValues[] = {
-                {",\"p_trend\":", m.P.Trend}, {",\"p_plunge\":", m.P.Plunge}, {",\"t_trend\":", m.T.Trend},
-                {",\"t_plunge\":", m.T.Plunge}, {",\"b_trend\":", m.B.Trend}, {",\"b_plunge\":", m.B.Plunge}};
-            for (const auto& [name, value] : axisValues) {
-                out.Append(name);
-                PutJsonNumber(out, value);
-            }
-            out.Append(",\"regime\":\"");
-            out.Append(RegimeText(m.Regime));
-            out.Append("\"}\n");
+            char* const start = out.Room(kLineRoom);
+            char* at = PutText(start, "{\"record\":");
+            at += FormatWholeNumber(record.Number, at);
+            at = given ? PutText(at, ",\"plane\":\"given\"") : PutText(at, ",\"plane\":\"auxiliary\"");
+            // The given plane's angles and fault plane repeat from record to
+            // record; the rest is computed.
+            at = PutJsonNumber(PutText(at, ",\"strike\":"), d.Strike, given);
+            at = PutJsonNumber(PutText(at, ",\"dip\":"), d.Dip, given);
+            at = PutJsonNumber(PutText(at, ",\"rake\":"), d.Rake, given);
+            at = PutJsonNumber(PutText(at, ",\"faz\":"), d.Faz, given);
+            at = PutJsonNumber(PutText(at, ",\"fpl\":"), d.Fpl, given);
+            at = PutJsonNumber(PutText(at, ",\"saz\":"), d.Saz, false);
+            at = PutJsonNumber(PutText(at, ",\"spl\":"), d.Spl, false);
+            at = PutText(at, ",\"sense\":\"");
+            if (d.Sense != 0) *at++ = d.Sense;
+            *at++ = '"';
+            at = PutJsonNumber(PutText(at, ",\"p_trend\":"), m.P.Trend, false);
+            at = PutJsonNumber(PutText(at, ",\"p_plunge\":"), m.P.Plunge, false);
+            at = PutJsonNumber(PutText(at, ",\"t_trend\":"), m.T.Trend, false);
+            at = PutJsonNumber(PutText(at, ",\"t_plunge\":"), m.T.Plunge, false);
+            at = PutJsonNumber(PutText(at, ",\"b_trend\":"), m.B.Trend, false);
+            at = PutJsonNumber(PutText(at, ",\"b_plunge\":"), m.B.Plunge, false);
+            at = PutText(at, ",\"regime\":\"");
+            for (const char* c = RegimeText(m.Regime); *c != '\0'; ++c) *at++ = *c;
+            at = PutText(at, "\"}\n");
+            out.Commit(static_cast<std::size_t>(at - start));
         });
     }
 
