@@ -390,6 +390,12 @@ TEST(Converter, CommandLine) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: pelvaro-convert INPUT [-o OUTPUT] [--plane PLANE] [--format FORMAT]\n", 0), 0u);
     EXPECT_EQ(RunConverter({"-h"}).out, help.out);
+    // The stereonet options, the locale and the replacement of files as this
+    // build has them.
+    EXPECT_NE(help.out.find("\n  --plot FILE "), std::string::npos);
+    EXPECT_NE(help.out.find("--plot faults.svg"), std::string::npos);
+    EXPECT_NE(help.out.find("(LC_ALL, LC_NUMERIC, LANG)"), std::string::npos);
+    EXPECT_NE(help.out.find("with FILE's permissions, owner and group"), std::string::npos);
     const RunResult version = RunConverter({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, std::string("pelvaro-convert ") + PELVARO_VERSION + "\n");

@@ -3,8 +3,8 @@
 # compares every output byte, message and exit status: the example, the edge
 # cases, a large generated set of random and awkward records (KFL, table, csv,
 # the given and both nodal planes, by file and by standard input and output),
-# failures, warnings and usage errors, and a decimal comma from the user's
-# settings.
+# failures, warnings and usage errors (not the help, which tells each build's
+# own options and rules), and a decimal comma from the user's settings.
 #   compare_builds.sh LINUX_CONVERTER WINDOWS_CONVERTER.exe WORK_FOLDER [RECORDS]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -90,7 +90,8 @@ run missing-folder ../example.txt -o no/such/folder/out.kfl
 run no-arguments
 run unknown-option --frobnicate ../example.txt
 run two-inputs ../example.txt ../edge.txt
-run help --help
+# The help differs by design (the Windows build has no pictures and its own
+# regional settings and file rules): each build's tests check their own.
 run version --version
 
 # A decimal comma: a locale made for the Linux converter, the user's

@@ -33,6 +33,20 @@ TRun Convert(const std::vector<std::string>& arguments) {
     return run;
 }
 
+// Runs the converter with its standard output on a new file at path, opened
+// with the given mode (_O_BINARY or _O_TEXT); the exit status.
+int ConvertToFile(const std::vector<std::string>& arguments, const std::string& path, int mode) {
+    const int fd = ::_wopen(testing::Wide(path).c_str(), _O_WRONLY | _O_CREAT | mode, 0666);
+    EXPECT_GE(fd, 0);
+    std::ostringstream errors;
+    TConverterStreams streams;
+    streams.Output = fd;
+    streams.Errors = &errors;
+    const int status = RunConverter(arguments, streams);
+    ::_close(fd);
+    return status;
+}
+
 constexpr const char* kInput = "0 45 90\r\n30 60 180\n";
 constexpr const char* kOutput = "  90.0 45.0   90.0 45.0  R\r\n 120.0 60.0  210.0  0.0  D\r\n";
 
@@ -71,6 +85,20 @@ TEST(WindowsConverter, StereonetPicturesAreNotPartOfThisBuild) {
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"in.txt"});
 }
 
+// The help names no option of the pictures, and the regional settings and
+// Windows' file rules instead of the Linux ones.
+TEST(WindowsConverter, HelpTellsWhatThisBuildOffers) {
+    TWinTempDir dir;
+    const std::string outPath = dir / "help.txt";
+    EXPECT_EQ(ConvertToFile({"--help"}, outPath, _O_BINARY), 0);
+    const std::string help = testing::ReadFileBytes(outPath);
+    EXPECT_EQ(help.rfind("Usage: pelvaro-convert INPUT [-o OUTPUT] [--plane PLANE] [--format FORMAT]\n", 0), 0u);
+    for (const char* absent : {"--plot", "--net", "--contour-above", "LC_ALL", "owner and group"})
+        EXPECT_EQ(help.find(absent), std::string::npos) << absent;
+    EXPECT_NE(help.find("regional settings"), std::string::npos);
+    EXPECT_NE(help.find("A read-only, hidden\nor system file is not replaced."), std::string::npos);
+}
+
 TEST(WindowsConverter, RefusedTargetsAreLeftAsTheyWere) {
     TWinTempDir dir;
     const std::string input = testing::WriteFileBytes(dir / "in.txt", kInput);
@@ -96,15 +124,8 @@ TEST(WindowsConverter, StandardOutputGetsTheBytesUnchanged) {
     TWinTempDir dir;
     const std::string input = testing::WriteFileBytes(dir / "in.txt", kInput);
     const std::string outPath = dir / "stdout.bin";
-    const int fd = ::_wopen(testing::Wide(outPath).c_str(), _O_WRONLY | _O_CREAT | _O_TEXT, 0666);
-    ASSERT_GE(fd, 0);
-    std::ostringstream errors;
-    TConverterStreams streams;
-    streams.Output = fd;
-    streams.Errors = &errors;
     // Even on a descriptor in text mode: the converter writes to the handle.
-    EXPECT_EQ(RunConverter({input}, streams), 0);
-    ::_close(fd);
+    EXPECT_EQ(ConvertToFile({input}, outPath, _O_TEXT), 0);
     EXPECT_EQ(testing::ReadFileBytes(outPath), kOutput);
 }
 

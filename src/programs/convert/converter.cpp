@@ -107,7 +107,7 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
     TStage stage = TStage::Writing;
     try {
         if (options.Help) {
-            WriteText(streams.Output, kUsage);
+            WriteText(streams.Output, UsageText());
             return kExitSuccess;
         }
         if (options.Version) {

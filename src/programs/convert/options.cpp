@@ -5,9 +5,16 @@
 
 namespace pelvaro::convert {
 
-const char* const kUsage =
-    "Usage: pelvaro-convert INPUT [-o OUTPUT] [--plane PLANE] [--format FORMAT]\n"
-    "                       [--plot PICTURE [--plot-kind KIND] [--net NET] ...]\n"
+namespace {
+
+// The help text in parts: the stereonet options exist only in builds with
+// the pictures, and the decimal separator and the replacement of files are
+// the platform's.
+constexpr const char* kUsageHead =
+    "Usage: pelvaro-convert INPUT [-o OUTPUT] [--plane PLANE] [--format FORMAT]\n";
+constexpr const char* kUsagePlotLine =
+    "                       [--plot PICTURE [--plot-kind KIND] [--net NET] ...]\n";
+constexpr const char* kUsageBody =
     "Converts focal mechanisms (strike, dip and rake as the first three numbers\n"
     "of each line) into KFL fault-slip data: dip direction and dip of the fault\n"
     "plane, azimuth and plunge of the slip line, and the sense of slip, one line\n"
@@ -44,7 +51,8 @@ const char* const kUsage =
     "                      and optionally id, time, lat, lon, depth, mag=N\n"
     "  --header            the first line of the table names its columns\n"
     "                      (Strike, Dip, Rake, Lat, Lon, Depth, Mw, ID, Time,\n"
-    "                      ...); --columns wins for the fields it gives\n"
+    "                      ...); --columns wins for the fields it gives\n";
+constexpr const char* kUsagePlotOptions =
     "  --plot FILE         also draw the data on a stereonet into FILE: SVG,\n"
     "                      PDF or PNG by the name's ending (.svg, .pdf, .png);\n"
     "                      like the output, written only when all succeeds\n"
@@ -60,15 +68,34 @@ const char* const kUsage =
     "                      angle), lower hemisphere\n"
     "  --size PIXELS       the side of a square PNG picture (default 800)\n"
     "  --grid              draw the 10-degree net\n"
-    "  --contour-above N   pt draws densities above N records (default 1000)\n"
+    "  --contour-above N   pt draws densities above N records (default 1000)\n";
+constexpr const char* kUsageHelpOptions =
     "  -h, --help          show this help and exit\n"
     "  --version           show the version and exit\n"
-    "\n"
+    "\n";
+#ifdef _WIN32
+constexpr const char* kUsageLocale =
+    "The decimal separator of the KFL and table numbers is the decimal symbol\n"
+    "of the user's regional settings, as in the desktop program; csv and jsonl\n"
+    "write every number as the shortest text that reads back to the same single-\n"
+    "precision value, with the point. The input always uses the point.\n"
+    "\n";
+constexpr const char* kUsageReplacement =
+    "The output goes to a new file beside FILE, renamed over it at the end. A\n"
+    "symbolic link is followed: the file it leads to is replaced or created.\n"
+    "FILE is written in place instead, after the whole conversion, when it has\n"
+    "other names (hard links) or when no file can be created in its folder;\n"
+    "only a failed write can then leave it partly written. A read-only, hidden\n"
+    "or system file is not replaced.\n"
+    "\n";
+#else
+constexpr const char* kUsageLocale =
     "The decimal separator of the KFL and table numbers comes from the locale\n"
     "(LC_ALL, LC_NUMERIC, LANG), as in the desktop program; csv and jsonl write\n"
     "every number as the shortest text that reads back to the same single-\n"
     "precision value, with the point. The input always uses the point.\n"
-    "\n"
+    "\n";
+constexpr const char* kUsageReplacement =
     "The output goes to a new file beside FILE, renamed over it at the end,\n"
     "with FILE's permissions, owner and group. A symbolic link is followed\n"
     "(also one to a missing file): the file it leads to is replaced or created.\n"
@@ -76,7 +103,9 @@ const char* const kUsage =
     "other names (hard links), when its owner or group cannot be kept, or when\n"
     "no file can be created in its folder; only a failed write can then leave\n"
     "it partly written. A named pipe is written only while a program reads it.\n"
-    "\n"
+    "\n";
+#endif
+constexpr const char* kUsageEnd =
     "Exit status: 0 on success; 1 when the input cannot be read or holds an\n"
     "invalid number, or the output cannot be written (no output file is then\n"
     "created or changed, but for a failed write in place); 2 for a usage error.\n"
@@ -86,8 +115,24 @@ const char* const kUsage =
     "  pelvaro-convert faults.txt --table\n"
     "  pelvaro-convert faults.txt --plane both --format csv -o mechanisms.csv\n"
     "  pelvaro-convert catalogue.csv --header --format satsi -o catalogue.sat\n"
-    "  pelvaro-convert cmt.txt --input meca-c --plane both --format stressinverse\n"
+    "  pelvaro-convert cmt.txt --input meca-c --plane both --format stressinverse\n";
+constexpr const char* kUsagePlotExample =
     "  pelvaro-convert faults.txt -o faults.kfl --plot faults.svg --plot-kind pt\n";
+
+}  // namespace
+
+std::string UsageText() {
+    std::string text = kUsageHead;
+    if (PELVARO_HAVE_PLOT) text += kUsagePlotLine;
+    text += kUsageBody;
+    if (PELVARO_HAVE_PLOT) text += kUsagePlotOptions;
+    text += kUsageHelpOptions;
+    text += kUsageLocale;
+    text += kUsageReplacement;
+    text += kUsageEnd;
+    if (PELVARO_HAVE_PLOT) text += kUsagePlotExample;
+    return text;
+}
 
 bool OptionValue(const std::vector<std::string>& arguments, std::size_t& i, const std::string& name,
                  std::string& value, std::string& error) {

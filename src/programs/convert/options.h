@@ -13,7 +13,8 @@ inline constexpr const char* kProgram = "pelvaro-convert";
 inline constexpr const char* kStandardInput = "standard input";
 inline constexpr const char* kStandardOutput = "standard output";
 
-extern const char* const kUsage;
+// The text of --help, as this build offers the options.
+std::string UsageText();
 
 // Which nodal planes each record gives: the plane of the input, the other
 // one, or both (given first).
