@@ -53,7 +53,8 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Writes n in decimal; returns the length.
+}  // namespace
+
 std::size_t WriteDigits(std::uint64_t n, char* out) {
     const std::size_t len = static_cast<std::size_t>(DigitCount(n));
     char* p = out + len;
@@ -71,6 +72,8 @@ std::size_t WriteDigits(std::uint64_t n, char* out) {
     }
     return len;
 }
+
+namespace {
 
 std::size_t WriteSpecial(float value, char* out) {
     const char* text = std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "INF");

@@ -27,6 +27,9 @@ std::string WholeNumberText(std::int32_t value);
 std::size_t FormatGridNumber(float value, char* out, TRoutes routes = {});
 std::size_t FormatFileNumber(float value, int width, char* out, TRoutes routes = {});
 
+// Writes n in decimal digits, at most 20; returns the length.
+std::size_t WriteDigits(std::uint64_t n, char* out);
+
 namespace number_text_detail {
 // The rounding by the full decimal expansion, for any value; the formatters
 // above take a faster integer route for ordinary angles, and tests compare

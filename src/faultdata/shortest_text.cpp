@@ -2,7 +2,10 @@
 // std::to_chars finds) in the layout of std::to_chars.
 #include "faultdata/shortest_text.h"
 
+#include "faultdata/number_text.h"
+
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -152,6 +155,22 @@ std::size_t FormatShortest(float value, char* out) {
     end[2] = static_cast<char>('0' + exponentDigits / 10);
     end[3] = static_cast<char>('0' + exponentDigits % 10);
     return SizeFrom(out, end + 4);
+}
+
+std::size_t FormatShortestTenths(float value, char* out) {
+    const double tenths = static_cast<double>(value) * 10.0;
+    if (!(tenths > -1e5 && tenths < 1e5)) return 0;
+    const auto k = static_cast<std::int32_t>(tenths < 0 ? tenths - 0.5 : tenths + 0.5);
+    if (static_cast<float>(k / 10.0) != value) return 0;  // also -0 for 0: the sign comes from value
+    char* at = out;
+    if (std::signbit(value)) *at++ = '-';
+    const std::uint32_t magnitude = static_cast<std::uint32_t>(k < 0 ? -k : k);
+    at += WriteDigits(magnitude / 10, at);
+    if (magnitude % 10 != 0) {
+        *at++ = '.';
+        *at++ = static_cast<char>('0' + magnitude % 10);
+    }
+    return SizeFrom(out, at);
 }
 
 }  // namespace pelvaro

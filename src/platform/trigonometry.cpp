@@ -54,9 +54,11 @@ inline void ExactProduct(Extended a, Extended b, Extended& p, Extended& e) {
 }
 
 // a + b = s + e exactly (Knuth's sum, for any order of magnitude).
-inline void ExactSum(Extended a, Extended b, Extended& s, Extended& e) {
+// In extended or in double precision alike.
+template <class T>
+inline void ExactSum(T a, T b, T& s, T& e) {
     s = a + b;
-    const Extended bb = s - a;
+    const T bb = s - a;
     e = (a - (s - bb)) + (b - bb);
 }
 
@@ -206,7 +208,7 @@ Extended CosKernel(Extended hi, Extended lo) {
     ExactProduct(hi, hi, zh, zl);
     const Extended half = 0.5L * zh;  // exact
     Extended w, we;
-    ExactSum(1.0L, -half, w, we);
+    ExactSum<Extended>(1.0L, -half, w, we);
     Extended qh, ql;  // z^2 = qh + ql
     ExactProduct(zh, zh, qh, ql);
     Extended fh, fl;  // z^2 / 24
@@ -283,10 +285,8 @@ TDoubleReduced ReduceModerate(Extended x) {
     const int k = static_cast<int>(xh * kDoubleTwoOverPi + (xh < 0 ? -0.5 : 0.5));
     const double kd = k;
     const double t = xh - kd * kDoublePiOver2Part1;  // exact: t and the product are that close
-    const double p2 = kd * kDoublePiOver2Part2;
-    const double s = t - p2;
-    const double bb = s - t;
-    const double e = (t - (s - bb)) - (p2 + bb);  // t - p2 = s + e exactly
+    double s, e;
+    ExactSum(t, -(kd * kDoublePiOver2Part2), s, e);
     const double lo = e + xl - kd * kDoublePiOver2Part3;
     TDoubleReduced r;
     r.Hi = s + lo;

@@ -369,13 +369,8 @@ TEST_F(ConverterOutputTest, UnprivilegedUserWritesInPlaceWhereNoReplacementMayBe
 // A locale whose decimal separator is the comma, made for the test.
 TEST(Converter, DecimalCommaFromTheLocale) {
     TempDir dir;
-    const std::string definition = testing::WriteFile(
-        dir / "comma.def", "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3;3\nEND LC_NUMERIC\n");
-    const std::string command = "localedef -c -f UTF-8 -i '" + definition + "' '" + (dir / "xx_XX.UTF-8") +
-                                "' >/dev/null 2>&1";
-    std::system(command.c_str());
-    if (!testing::Exists(dir / "xx_XX.UTF-8/LC_NUMERIC")) GTEST_SKIP() << "localedef could not make a locale";
-    const std::vector<std::string> comma{"LOCPATH=" + dir.Path(), "LC_ALL=xx_XX.UTF-8"};
+    const std::vector<std::string> comma = testing::CommaLocale(dir);
+    if (comma.empty()) GTEST_SKIP() << "localedef could not make a locale";
     const RunResult kfl = RunConverter({"-"}, "10.5 45 90\n", comma);
     EXPECT_EQ(kfl.status, 0);
     EXPECT_EQ(kfl.out, " 100,5 45,0  100,5 45,0  R\r\n");

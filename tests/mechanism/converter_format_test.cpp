@@ -198,13 +198,8 @@ TEST(ConverterFormats, CsvNumbersAreTheShortestTextsOfTheSingles) {
 // locale's comma.
 TEST(ConverterFormats, MachineFormatsIgnoreTheLocale) {
     TempDir dir;
-    const std::string definition = testing::WriteFile(
-        dir / "comma.def", "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3;3\nEND LC_NUMERIC\n");
-    const std::string command = "localedef -c -f UTF-8 -i '" + definition + "' '" + (dir / "xx_XX.UTF-8") +
-                                "' >/dev/null 2>&1";
-    std::system(command.c_str());
-    if (!testing::Exists(dir / "xx_XX.UTF-8/LC_NUMERIC")) GTEST_SKIP() << "localedef could not make a locale";
-    const std::vector<std::string> comma{"LOCPATH=" + dir.Path(), "LC_ALL=xx_XX.UTF-8"};
+    const std::vector<std::string> comma = testing::CommaLocale(dir);
+    if (comma.empty()) GTEST_SKIP() << "localedef could not make a locale";
     EXPECT_EQ(RunProgram({"-", "--plane", "both", "--format", "csv"}, kInput, comma).out, kBothCsv);
     EXPECT_EQ(RunProgram({"-", "--format", "jsonl"}, kInput, comma).out,
               RunProgram({"-", "--format", "jsonl"}, kInput).out);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,18 @@ inline RunResult RunConverter(const std::vector<std::string>& arguments, const s
     r.out = ReadFile(outPath);
     r.err = ReadFile(errPath);
     return r;
+}
+
+// Makes a locale in dir whose decimal separator is the comma and returns
+// the settings that select it; empty when localedef cannot make one.
+inline std::vector<std::string> CommaLocale(const TempDir& dir) {
+    const std::string definition = WriteFile(
+        dir / "comma.def", "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3;3\nEND LC_NUMERIC\n");
+    const std::string command = "localedef -c -f UTF-8 -i '" + definition + "' '" + (dir / "xx_XX.UTF-8") +
+                                "' >/dev/null 2>&1";
+    (void)std::system(command.c_str());
+    if (!Exists(dir / "xx_XX.UTF-8/LC_NUMERIC")) return {};
+    return {"LOCPATH=" + dir.Path(), "LC_ALL=xx_XX.UTF-8"};
 }
 
 }  // namespace pelvaro::testing

@@ -46,7 +46,7 @@ public:
             // record; the rest is computed.
             for (float value : {d.Strike, d.Dip, d.Rake, d.Faz, d.Fpl}) {
                 *at++ = ',';
-                at += given ? FormatMachineNumber(value, at) : FormatComputedNumber(value, at);
+                at += FormatRowNumber(value, given, at);
             }
             for (float value : {d.Saz, d.Spl}) {
                 *at++ = ',';

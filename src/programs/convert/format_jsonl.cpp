@@ -22,7 +22,7 @@ char* PutText(char* at, const char (&text)[N]) {
 // Input values take the route of input angles, computed ones the direct one.
 char* PutJsonNumber(char* at, float value, bool input) {
     if (!std::isfinite(value)) return PutText(at, "null");
-    return at + (input ? FormatMachineNumber(value, at) : FormatComputedNumber(value, at));
+    return at + FormatRowNumber(value, input, at);
 }
 
 class TJsonLinesWriter final : public TRecordWriter {

@@ -49,13 +49,15 @@ inline std::size_t FormatMachineNumber(float value, char* out) {
 // which seldom comes again: straight, keeping the cache for the input angles.
 inline std::size_t FormatComputedNumber(float value, char* out) { return FormatShortest(value, out); }
 
+// A row's number: an input value by the route of input angles, a computed one
+// straight.
+inline std::size_t FormatRowNumber(float value, bool input, char* out) {
+    return input ? FormatMachineNumber(value, out) : FormatComputedNumber(value, out);
+}
+
 // A whole number's digits; out must have room for 11 characters.
 inline std::size_t FormatWholeNumber(std::int32_t value, char* out) {
     return static_cast<std::size_t>(std::to_chars(out, out + 11, value).ptr - out);
-}
-
-inline void PutMachineNumber(TTextBuffer& out, float value) {
-    out.Commit(FormatMachineNumber(value, out.Room(kMaxMachineNumber)));
 }
 
 inline void PutWholeNumber(TTextBuffer& out, std::int32_t value) { out.Commit(FormatWholeNumber(value, out.Room(11))); }
