@@ -1,5 +1,5 @@
-// Shortest texts of singles: fmt's Dragonbox digits (the same as
-// std::to_chars finds) in the layout of std::to_chars.
+// Shortest texts of singles: the shortest digits (as std::to_chars finds
+// them) in the layout of std::to_chars.
 #include "faultdata/shortest_text.h"
 
 #include "faultdata/number_text.h"
@@ -79,6 +79,73 @@ void PutLongWhole(std::uint64_t v, char* end) {
 
 std::size_t SizeFrom(const char* out, const char* end) { return static_cast<std::size_t>(end - out); }
 
+// The shortest digits of a positive finite single: the significand without
+// trailing zeros and its power of ten.
+struct TShortestDigits {
+    std::uint32_t Significand;
+    int Exponent;
+};
+
+// Decimals per binary place count s of the fraction: the least n with 10^n
+// >= 2^s.
+constexpr std::int8_t kDecimalsOfPlaces[34] = {0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5,
+                                               6, 6, 6, 7, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10, 10, 10};
+constexpr std::uint64_t kPow10Wide[11] = {1,      10,      100,      1000,      10000,      100000,
+                                          1000000, 10000000, 100000000, 1000000000, 10000000000};
+
+// The digits of a single from 2^-10 up to 2^24, not a power of two: the
+// values of angles, most computed ones. A value m 2^-s (m of 24 bits, s
+// from 0 to 33) reads back from every decimal within half a unit of its last
+// place, the end points included for even m. With n decimals, 10^n >= 2^s >
+// 10^(n-1), that interval holds one to nine decimals of n places and at most
+// one multiple of ten of them; the shortest digits are that multiple where
+// there is one, else the decimal of n places nearest to the value (the even
+// one of two as near), as in Giulietti's Schubfach. In units of 2^-(s+2)
+// 10^-n the value and the end points are whole numbers below 2^60, so the
+// search is exact, and written without branches: arbitrary values would
+// mispredict them.
+TShortestDigits FixedPointDigits(std::uint32_t magnitudeBits) {
+    const std::uint32_t places = 150 - (magnitudeBits >> 23);
+    const std::uint64_t m = (magnitudeBits & 0x7FFFFFu) | 0x800000u;
+    const int decimals = kDecimalsOfPlaces[places];
+    const std::uint64_t scale = kPow10Wide[decimals];
+    const std::uint64_t value = m * scale;  // the value times 10^n 2^s
+    const std::uint64_t odd = m & 1;
+    const std::uint64_t lower = (4 * m - 2) * scale + odd, upper = (4 * m + 2) * scale - odd;
+    const unsigned shift = places + 2;
+    const std::uint64_t below = value >> places;  // the decimal of n places at or below the value
+    const std::uint64_t tenBelow = below / 10 * 10, tenAbove = tenBelow + 10;
+    const bool tenBelowIn = lower <= (tenBelow << shift);
+    const bool tenAboveIn = (tenAbove << shift) <= upper;
+    const bool belowIn = lower <= (below << shift);
+    const bool aboveIn = ((below + 1) << shift) <= upper;
+    const auto fromMidpoint = static_cast<std::int64_t>(4 * value - ((2 * below + 1) << (places + 1)));
+    const std::uint64_t ten = static_cast<std::uint64_t>(tenBelowIn != tenAboveIn);
+    const std::uint64_t tens = (tenBelowIn ? tenBelow : tenAbove) / 10;
+    const std::uint64_t one = static_cast<std::uint64_t>(belowIn != aboveIn);
+    const std::uint64_t nearerBelow =
+        static_cast<std::uint64_t>(fromMidpoint < 0) | (static_cast<std::uint64_t>(fromMidpoint == 0) & ~below & 1);
+    const std::uint64_t takeBelow = (one & static_cast<std::uint64_t>(belowIn)) | (~one & nearerBelow & 1);
+    const std::uint64_t ones = below + 1 - takeBelow;
+    std::uint64_t digits = ones ^ ((tens ^ ones) & (0 - ten));
+    int exponent = static_cast<int>(ten) - decimals;
+    // A multiple of ten has lost one zero above; more are rare.
+    while (digits % 10 == 0) {
+        digits /= 10;
+        ++exponent;
+    }
+    return {static_cast<std::uint32_t>(digits), exponent};
+}
+
+// The same for every positive finite single: the fixed-point search where it
+// applies, else fmt's Dragonbox (the digits std::to_chars finds).
+TShortestDigits ShortestDigits(float magnitude) {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(magnitude);
+    if (bits - 0x3A800000u < 0x4B800000u - 0x3A800000u && (bits & 0x7FFFFFu) != 0) return FixedPointDigits(bits);
+    const auto decimal = fmt::detail::dragonbox::to_decimal(magnitude);
+    return {decimal.significand, decimal.exponent};
+}
+
 }  // namespace
 
 std::size_t FormatShortest(float value, char* out) {
@@ -98,9 +165,9 @@ std::size_t FormatShortest(float value, char* out) {
         return SizeFrom(out, at + 1);
     }
     const float magnitude = std::bit_cast<float>(magnitudeBits);
-    const auto decimal = fmt::detail::dragonbox::to_decimal(magnitude);
-    const std::uint32_t digits = decimal.significand;  // no trailing zeros
-    const int exponent = decimal.exponent;             // value = digits * 10^exponent
+    const TShortestDigits decimal = ShortestDigits(magnitude);
+    const std::uint32_t digits = decimal.Significand;  // no trailing zeros
+    const int exponent = decimal.Exponent;             // value = digits * 10^exponent
     const int count = DigitCount(digits);
     const int point = count + exponent;  // digits before the decimal point
     // Fixed when it is no longer than scientific. Scientific takes count + 4

@@ -1,7 +1,8 @@
 // Shortest texts of singles: the same bytes as std::to_chars for the special
-// values, around each switch between fixed and scientific layout, and for a
-// fixed sample of bit patterns; the route of tenths the same as the general
-// one for every tenth below 10^4 and the singles beside them.
+// values, around each switch between fixed and scientific layout, through
+// the range of the fixed-point digits and for a fixed sample of bit
+// patterns; the route of tenths the same as the general one for every tenth
+// below 10^4 and the singles beside them.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -93,6 +94,25 @@ TEST(ShortestText, MatchesToCharsAtSpecialValuesAndLayoutSwitches) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ToChars(c.value), c.text);
         EXPECT_EQ(Shortest(c.value), c.text);
+    }
+}
+
+// Each binade from 2^-11 to 2^25, around the ends of the exact fixed-point
+// search (2^-10 up to 2^24, powers of two left to the general route): its
+// first and last two thousand singles, where the interval of a power of two
+// is uneven and the decimals change, and a sample between, where the values
+// lie halfway between two decimals in some binades.
+TEST(ShortestText, MatchesToCharsThroughTheBinadesOfTheFixedPointSearch) {
+    std::mt19937 random(20261216u);
+    for (std::uint32_t binade = 116; binade <= 151; ++binade) {
+        const std::uint32_t first = binade << 23;
+        for (std::uint32_t k = 0; k < 2000; ++k) {
+            for (const std::uint32_t bits : {first + k, first + 0x7FFFFFu - k, static_cast<std::uint32_t>(random() % 0x800000u) + first}) {
+                const float value = std::bit_cast<float>(bits);
+                ASSERT_EQ(Shortest(value), ToChars(value)) << "bits " << std::hex << bits;
+                ASSERT_EQ(Shortest(-value), ToChars(-value)) << "bits " << std::hex << bits;
+            }
+        }
     }
 }
 

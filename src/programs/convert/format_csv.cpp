@@ -10,6 +10,12 @@ namespace pelvaro::convert {
 
 namespace {
 
+// A comma and a number, by the route of input or computed values.
+char* PutField(char* at, float value, bool input) {
+    *at++ = ',';
+    return at + FormatRowNumber(value, input, at);
+}
+
 class TCsvWriter final : public TRecordWriter {
 public:
     using TRecordWriter::TRecordWriter;
@@ -36,17 +42,31 @@ public:
         // A row is formed in room for its longest text, without a check per
         // field: the number, the plane, seven numbers, the sense, the axes.
         constexpr std::size_t kRowRoom = 11 + 16 + 7 * (1 + kMaxMachineNumber) + 2 + kAxesRoom;
+        char number[16] = {};
+        const std::size_t numberSize = FormatWholeNumber(record.Number, number);
         ForEachPlane(record, [&](bool given, const TDat& d) {
             static constexpr char kGiven[16] = ",given", kAuxiliary[16] = ",auxiliary";
             char* const start = out.Room(kRowRoom);
-            char* at = start + FormatWholeNumber(record.Number, start);
+            std::memcpy(start, number, sizeof number);
+            char* at = start + numberSize;
             std::memcpy(at, given ? kGiven : kAuxiliary, 16);
             at += given ? 6 : 10;
             // The given plane's angles and fault plane repeat from record to
-            // record; the rest is computed.
-            for (float value : {d.Strike, d.Dip, d.Rake, d.Faz, d.Fpl}) {
-                *at++ = ',';
-                at += FormatRowNumber(value, given, at);
+            // record; the rest is computed. The plane's dip is its fault
+            // plunge: one text for both.
+            at = PutField(at, d.Strike, given);
+            const char* const dip = at;
+            at = PutField(at, d.Dip, given);
+            const auto dipSize = static_cast<std::size_t>(at - dip);
+            at = PutField(at, d.Rake, given);
+            at = PutField(at, d.Faz, given);
+            if (SameBits(d.Fpl, d.Dip)) {
+                // A fixed length, moved whole: the longest field may reach
+                // into the fields after the dip.
+                std::memmove(at, dip, 1 + kMaxMachineNumber);
+                at += dipSize;
+            } else {
+                at = PutField(at, d.Fpl, given);
             }
             for (float value : {d.Saz, d.Spl}) {
                 *at++ = ',';

@@ -34,18 +34,32 @@ public:
         // field: the names and punctuation (under 240 characters), eleven
         // numbers and the record number.
         constexpr std::size_t kLineRoom = 256 + 13 * kMaxMachineNumber + 11;
+        char number[16] = {};
+        const std::size_t numberSize = FormatWholeNumber(record.Number, number);
         ForEachPlane(record, [&](bool given, const TDat& d) {
             char* const start = out.Room(kLineRoom);
             char* at = PutText(start, "{\"record\":");
-            at += FormatWholeNumber(record.Number, at);
+            std::memcpy(at, number, sizeof number);
+            at += numberSize;
             at = given ? PutText(at, ",\"plane\":\"given\"") : PutText(at, ",\"plane\":\"auxiliary\"");
             // The given plane's angles and fault plane repeat from record to
             // record; the rest is computed.
             at = PutJsonNumber(PutText(at, ",\"strike\":"), d.Strike, given);
-            at = PutJsonNumber(PutText(at, ",\"dip\":"), d.Dip, given);
+            char* const dip = PutText(at, ",\"dip\":");
+            at = PutJsonNumber(dip, d.Dip, given);
+            const auto dipSize = static_cast<std::size_t>(at - dip);
             at = PutJsonNumber(PutText(at, ",\"rake\":"), d.Rake, given);
             at = PutJsonNumber(PutText(at, ",\"faz\":"), d.Faz, given);
-            at = PutJsonNumber(PutText(at, ",\"fpl\":"), d.Fpl, given);
+            at = PutText(at, ",\"fpl\":");
+            if (SameBits(d.Fpl, d.Dip)) {
+                // The plane's dip is its fault plunge: one text for both,
+                // moved whole (the longest may reach into the fields after
+                // the dip).
+                std::memmove(at, dip, kMaxMachineNumber);
+                at += dipSize;
+            } else {
+                at = PutJsonNumber(at, d.Fpl, given);
+            }
             at = PutJsonNumber(PutText(at, ",\"saz\":"), d.Saz, false);
             at = PutJsonNumber(PutText(at, ",\"spl\":"), d.Spl, false);
             at = PutText(at, ",\"sense\":\"");

@@ -55,6 +55,9 @@ inline std::size_t FormatRowNumber(float value, bool input, char* out) {
     return input ? FormatMachineNumber(value, out) : FormatComputedNumber(value, out);
 }
 
+// Whether two values have the same bits, and so the same text.
+inline bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
 // A whole number's digits; out must have room for 11 characters.
 inline std::size_t FormatWholeNumber(std::int32_t value, char* out) {
     return static_cast<std::size_t>(std::to_chars(out, out + 11, value).ptr - out);
