@@ -4,6 +4,7 @@
 
 #include "faultdata/number_text.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -224,19 +225,60 @@ std::size_t FormatShortest(float value, char* out) {
     return SizeFrom(out, end + 4);
 }
 
+namespace {
+
+// The text of k tenths, k >= 0, without its sign.
+std::size_t WriteTenths(std::uint32_t k, char* out) {
+    char* at = out + WriteDigits(k / 10, out);
+    if (k % 10 != 0) {
+        *at++ = '.';
+        *at++ = static_cast<char>('0' + k % 10);
+    }
+    return SizeFrom(out, at);
+}
+
+// The texts of the tenths from 0 to 360 (the angles of most catalogues) with
+// the singles they read back to, made on first use: a text is then a look-up
+// and a copy of one word.
+struct TTenthText {
+    float Value;
+    std::uint8_t Size;
+    char Text[8];
+};
+constexpr std::uint32_t kTabledTenths = 3600;
+
+const TTenthText* TenthTexts() {
+    static const auto table = [] {
+        std::array<TTenthText, kTabledTenths + 1> texts{};
+        for (std::uint32_t k = 0; k <= kTabledTenths; ++k) {
+            texts[k].Value = static_cast<float>(k / 10.0);
+            texts[k].Size = static_cast<std::uint8_t>(WriteTenths(k, texts[k].Text));
+        }
+        return texts;
+    }();
+    return table.data();
+}
+
+}  // namespace
+
 std::size_t FormatShortestTenths(float value, char* out) {
-    const double tenths = static_cast<double>(value) * 10.0;
-    if (!(tenths > -1e5 && tenths < 1e5)) return 0;
-    const auto k = static_cast<std::int32_t>(tenths < 0 ? tenths - 0.5 : tenths + 0.5);
-    if (static_cast<float>(k / 10.0) != value) return 0;  // also -0 for 0: the sign comes from value
+    const float magnitude = std::fabs(value);
+    const double tenths = static_cast<double>(magnitude) * 10.0;
+    if (tenths < kTabledTenths + 0.5) {  // not for NaNs
+        const TTenthText& entry = TenthTexts()[static_cast<std::uint32_t>(tenths + 0.5)];
+        if (entry.Value != magnitude) return 0;
+        // The sign of negative values and -0, kept by the pointer.
+        out[0] = '-';
+        char* const at = out + (std::signbit(value) ? 1 : 0);
+        std::memcpy(at, entry.Text, sizeof entry.Text);
+        return SizeFrom(out, at + entry.Size);
+    }
+    if (!(tenths < 1e5)) return 0;
+    const auto k = static_cast<std::uint32_t>(tenths + 0.5);
+    if (static_cast<float>(k / 10.0) != magnitude) return 0;
     char* at = out;
     if (std::signbit(value)) *at++ = '-';
-    const std::uint32_t magnitude = static_cast<std::uint32_t>(k < 0 ? -k : k);
-    at += WriteDigits(magnitude / 10, at);
-    if (magnitude % 10 != 0) {
-        *at++ = '.';
-        *at++ = static_cast<char>('0' + magnitude % 10);
-    }
+    at += WriteTenths(k, at);
     return SizeFrom(out, at);
 }
 
