@@ -322,7 +322,7 @@ TEST_F(HostileTest, CtrlZInTheLastBlockBeforeARunOfAnotherThread) {
         text[ctrlZ] = '\x1a';
         const std::string path = WriteBytes(dir / "ctrlz.txt", text);
         for (const bool blockScanner : {true, false}) {
-            SCOPED_TRACE(testing::Message() << "byte 26 at " << ctrlZ << (blockScanner ? ", block scanner" : ""));
+            SCOPED_TRACE(::testing::Message() << "byte 26 at " << ctrlZ << (blockScanner ? ", block scanner" : ""));
             TRoutes routes;
             routes.BlockScanner = blockScanner;
             const std::int32_t count = CountRecords(path, routes);

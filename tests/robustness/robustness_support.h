@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
+
 namespace pelvaro::robustness {
 
 class TempDir {
@@ -184,24 +186,15 @@ inline ProgramRun RunProgram(const std::vector<std::string>& command, const std:
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int in = ::open(inPath.c_str(), O_RDONLY);
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(120);
+    const testing::ChildExit child = testing::RunInChild(inPath, outPath, errPath, [&] {
         ::setenv("LC_ALL", "C", 1);
         ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
+    });
     ProgramRun r;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.status = child.status;
     r.out = ReadBytes(outPath);
     r.err = ReadBytes(errPath);
-    r.peakKiB = usage.ru_maxrss;
+    r.peakKiB = child.peakKiB;
     return r;
 }
 

@@ -3,8 +3,6 @@
 // locale settings in, exit status and both output streams back.
 #pragma once
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "file_test_support.h"
+#include "support/child_process.h"
 #include "support/program_copy.h"
 
 extern char** environ;
@@ -52,20 +51,13 @@ inline RunResult RunConverter(const std::vector<std::string>& arguments, const s
     for (auto& a : argvText) argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int in = ::open(inPath.c_str(), O_RDONLY);
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(120);
+    const ChildExit child = RunInChild(inPath, outPath, errPath, [&] {
         if (unprivileged && !BecomeUnprivileged()) ::_exit(121);
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(122);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    });
     RunResult r;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.status = child.status;
     r.out = ReadFile(outPath);
     r.err = ReadFile(errPath);
     return r;

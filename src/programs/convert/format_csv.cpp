@@ -32,8 +32,7 @@ public:
         char axes[kAxesRoom] = {};
         char* a = axes;
         for (float value : {m.P.Trend, m.P.Plunge, m.T.Trend, m.T.Plunge, m.B.Trend, m.B.Plunge}) {
-            *a++ = ',';
-            a += FormatComputedNumber(value, a);
+            a = PutField(a, value, false);
         }
         *a++ = ',';
         for (const char* c = RegimeText(m.Regime); *c != '\0'; ++c) *a++ = *c;
@@ -68,10 +67,8 @@ public:
             } else {
                 at = PutField(at, d.Fpl, given);
             }
-            for (float value : {d.Saz, d.Spl}) {
-                *at++ = ',';
-                at += FormatComputedNumber(value, at);
-            }
+            at = PutField(at, d.Saz, false);
+            at = PutField(at, d.Spl, false);
             *at++ = ',';
             if (d.Sense != 0) *at++ = d.Sense;
             std::memcpy(at, axes, kAxesRoom);
