@@ -43,17 +43,18 @@ int DigitCount(std::uint32_t v) {
 }
 
 // The eight digits of v < 10^8, leading zeros included, one a byte, the
-// first in the low byte: halves of four, pairs and digits are split in all
-// lanes at once (x * 10486 >> 20 is x / 100 for x < 10^4, x * 103 >> 10 is
-// x / 10 for x < 100).
-std::uint64_t EightDigits(std::uint32_t v) {
+// first in the low byte, as numbers or (EightDigits) as characters: halves
+// of four, pairs and digits are split in all lanes at once (x * 10486 >> 20
+// is x / 100 for x < 10^4, x * 103 >> 10 is x / 10 for x < 100).
+[[gnu::always_inline]] inline std::uint64_t EightDigitValues(std::uint32_t v) {
     std::uint64_t x = (v / 10000) | (std::uint64_t{v % 10000} << 32);
     const std::uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007Fu;
     x = hundreds | ((x - hundreds * 100) << 16);
     const std::uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000Fu;
-    x = tens | ((x - tens * 10) << 8);
-    return x | 0x3030303030303030u;
+    return tens | ((x - tens * 10) << 8);
 }
+
+std::uint64_t EightDigits(std::uint32_t v) { return EightDigitValues(v) | 0x3030303030303030u; }
 
 // The nine digits of v < 10^9: the first eight in a word, and the ninth.
 // Every layout takes the digits as nine, zeros after the significant ones,
@@ -94,48 +95,96 @@ constexpr std::int8_t kDecimalsOfPlaces[34] = {0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 
 constexpr std::uint64_t kPow10Wide[11] = {1,      10,      100,      1000,      10000,      100000,
                                           1000000, 10000000, 100000000, 1000000000, 10000000000};
 
-// The digits of a single from 2^-10 up to 2^24, not a power of two: the
-// values of angles, most computed ones. A value m 2^-s (m of 24 bits, s
-// from 0 to 33) reads back from every decimal within half a unit of its last
-// place, the end points included for even m. With n decimals, 10^n >= 2^s >
-// 10^(n-1), that interval holds one to nine decimals of n places and at most
-// one multiple of ten of them; the shortest digits are that multiple where
-// there is one, else the decimal of n places nearest to the value (the even
-// one of two as near), as in Giulietti's Schubfach. In units of 2^-(s+2)
-// 10^-n the value and the end points are whole numbers below 2^60, so the
-// search is exact, and written without branches: arbitrary values would
-// mispredict them.
-TShortestDigits FixedPointDigits(std::uint32_t magnitudeBits) {
+// The shortest decimal of a single from 2^-10 up to 2^24, not a power of
+// two: the values of angles, most computed ones. A value m 2^-s (m of 24
+// bits, s from 0 to 33) reads back from every decimal within half a unit of
+// its last place, the end points included for even m. With n decimals, 10^n
+// >= 2^s > 10^(n-1), that interval is wider than a unit of 10^-n, so it holds
+// the decimal of n places nearest to the value, and at most one multiple of
+// ten of them; the shortest is that multiple where there is one, else the
+// nearest (the even one of two as near), as in Giulietti's Schubfach. In
+// units of 2^-s 10^-n the value and the distances are whole numbers below
+// 2^58, so the search is exact, and written without branches: arbitrary
+// values would mispredict them. The result is in units of 10^-n.
+struct TFixedDecimal {
+    std::uint64_t Units;
+    int Decimals;
+};
+
+[[gnu::always_inline]] inline TFixedDecimal FixedPointDecimal(std::uint32_t magnitudeBits) {
     const std::uint32_t places = 150 - (magnitudeBits >> 23);
     const std::uint64_t m = (magnitudeBits & 0x7FFFFFu) | 0x800000u;
     const int decimals = kDecimalsOfPlaces[places];
-    const std::uint64_t scale = kPow10Wide[decimals];
-    const std::uint64_t value = m * scale;  // the value times 10^n 2^s
-    const std::uint64_t odd = m & 1;
-    const std::uint64_t lower = (4 * m - 2) * scale + odd, upper = (4 * m + 2) * scale - odd;
-    const unsigned shift = places + 2;
-    const std::uint64_t below = value >> places;  // the decimal of n places at or below the value
+    const std::uint64_t scale = kPow10Wide[decimals];  // a unit of the value's last place
+    const std::uint64_t value = m * scale;
+    const std::uint64_t odd = m & 1;  // the end points excluded
+    const std::uint64_t below = value >> places;  // the decimal at or below the value
+    const std::uint64_t rest = value - (below << places);
+    const std::uint64_t nearest =
+        below + (static_cast<std::uint64_t>((2 * rest) > (std::uint64_t{1} << places)) |
+                 (static_cast<std::uint64_t>((2 * rest) == (std::uint64_t{1} << places)) & below));
     const std::uint64_t tenBelow = below / 10 * 10, tenAbove = tenBelow + 10;
-    const bool tenBelowIn = lower <= (tenBelow << shift);
-    const bool tenAboveIn = (tenAbove << shift) <= upper;
-    const bool belowIn = lower <= (below << shift);
-    const bool aboveIn = ((below + 1) << shift) <= upper;
-    const auto fromMidpoint = static_cast<std::int64_t>(4 * value - ((2 * below + 1) << (places + 1)));
-    const std::uint64_t ten = static_cast<std::uint64_t>(tenBelowIn != tenAboveIn);
-    const std::uint64_t tens = (tenBelowIn ? tenBelow : tenAbove) / 10;
-    const std::uint64_t one = static_cast<std::uint64_t>(belowIn != aboveIn);
-    const std::uint64_t nearerBelow =
-        static_cast<std::uint64_t>(fromMidpoint < 0) | (static_cast<std::uint64_t>(fromMidpoint == 0) & ~below & 1);
-    const std::uint64_t takeBelow = (one & static_cast<std::uint64_t>(belowIn)) | (~one & nearerBelow & 1);
-    const std::uint64_t ones = below + 1 - takeBelow;
-    std::uint64_t digits = ones ^ ((tens ^ ones) & (0 - ten));
-    int exponent = static_cast<int>(ten) - decimals;
-    // A multiple of ten has lost one zero above; more are rare.
+    const bool tenBelowIn = 2 * (value - (tenBelow << places)) + odd <= scale;
+    const bool tenAboveIn = 2 * ((tenAbove << places) - value) + odd <= scale;
+    const std::uint64_t ten = static_cast<std::uint64_t>(tenBelowIn | tenAboveIn);
+    const std::uint64_t tens = tenBelowIn ? tenBelow : tenAbove;
+    return {nearest ^ ((tens ^ nearest) & (0 - ten)), decimals};
+}
+
+TShortestDigits FixedPointDigits(std::uint32_t magnitudeBits) {
+    const TFixedDecimal decimal = FixedPointDecimal(magnitudeBits);
+    std::uint64_t digits = decimal.Units;
+    int exponent = -decimal.Decimals;
+    // A multiple of ten has one zero or more.
     while (digits % 10 == 0) {
         digits /= 10;
         ++exponent;
     }
     return {static_cast<std::uint32_t>(digits), exponent};
+}
+
+// The whole numbers below 1000 as texts: three bytes and the length.
+struct TSmallWhole {
+    char Text[3];
+    std::uint8_t Size;
+};
+static_assert(sizeof(TSmallWhole) == 4);
+constexpr std::array<TSmallWhole, 1000> kSmallWholes = [] {
+    std::array<TSmallWhole, 1000> texts{};
+    for (int k = 0; k < 1000; ++k) {
+        TSmallWhole& t = texts[static_cast<std::size_t>(k)];
+        t.Size = static_cast<std::uint8_t>(k >= 100 ? 3 : k >= 10 ? 2 : 1);
+        for (int i = t.Size - 1, v = k; i >= 0; --i, v /= 10) t.Text[i] = static_cast<char>('0' + v % 10);
+    }
+    return texts;
+}();
+
+// The text of a magnitude from 1/8 up to 1000 that has a fraction (the
+// angles and plunges the formats write most), laid out straight from the
+// chosen decimal: the whole part, the point and the n decimals, their
+// trailing zeros cut by the count of zero bytes at the top of the digits'
+// word. Returns null for a value whose shortest text is a whole number;
+// out has room for 3 + 1 + 8 characters.
+char* PutFixedFraction(std::uint32_t magnitudeBits, char* out) {
+    const TFixedDecimal decimal = FixedPointDecimal(magnitudeBits);
+    const std::uint32_t places = 150 - (magnitudeBits >> 23);
+    const std::uint64_t m = (magnitudeBits & 0x7FFFFFu) | 0x800000u;
+    const std::uint64_t whole = m >> places;
+    const std::uint64_t scale = kPow10Wide[decimal.Decimals];
+    // The decimal lies within half a unit of the value's last place, where
+    // no whole number but the value itself can lie: its whole part is the
+    // value's.
+    const std::uint64_t fraction = decimal.Units - whole * scale;
+    if (fraction == 0) return nullptr;
+    const std::uint64_t digits =
+        EightDigitValues(static_cast<std::uint32_t>(fraction) * kPow10[8 - decimal.Decimals]);
+    // Four bytes, the length too: the point and the decimals come over it.
+    const TSmallWhole& w = kSmallWholes[whole];
+    std::memcpy(out, &w, 4);
+    char* const point = out + w.Size;
+    *point = '.';
+    Store8(point + 1, digits | 0x3030303030303030u);
+    return point + 1 + 8 - (std::countl_zero(digits) >> 3);
 }
 
 // The same for every positive finite single: the fixed-point search where it
@@ -147,16 +196,9 @@ TShortestDigits ShortestDigits(float magnitude) {
     return {decimal.significand, decimal.exponent};
 }
 
-}  // namespace
-
-std::size_t FormatShortest(float value, char* out) {
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
-    // The sign of every negative value, -0, -inf and NaNs too: written
-    // always and kept by the pointer, as a branch on the sign would be
-    // mispredicted half the time on mixed signs.
-    out[0] = '-';
-    char* const at = out + (bits >> 31);
-    const std::uint32_t magnitudeBits = bits & 0x7FFFFFFFu;
+// Every other text of a magnitude, written at at (just after the sign).
+// Kept apart, so that the quick route above needs no registers saved.
+[[gnu::noinline]] std::size_t FormatOtherShortest(std::uint32_t magnitudeBits, char* out, char* at) {
     if (magnitudeBits >= 0x7F800000u) {
         std::memcpy(at, magnitudeBits == 0x7F800000u ? "inf" : "nan", 3);
         return SizeFrom(out, at + 3);
@@ -223,6 +265,23 @@ std::size_t FormatShortest(float value, char* out) {
     end[2] = static_cast<char>('0' + exponentDigits / 10);
     end[3] = static_cast<char>('0' + exponentDigits % 10);
     return SizeFrom(out, end + 4);
+}
+
+}  // namespace
+
+std::size_t FormatShortest(float value, char* out) {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    // The sign of every negative value, -0, -inf and NaNs too: written
+    // always and kept by the pointer, as a branch on the sign would be
+    // mispredicted half the time on mixed signs.
+    out[0] = '-';
+    char* const at = out + (bits >> 31);
+    const std::uint32_t magnitudeBits = bits & 0x7FFFFFFFu;
+    // From 1/8 up to 1000, not a power of two: most angles and plunges.
+    if (magnitudeBits - 0x3E000000u < 0x447A0000u - 0x3E000000u && (magnitudeBits & 0x7FFFFFu) != 0) {
+        if (char* const end = PutFixedFraction(magnitudeBits, at); end != nullptr) return SizeFrom(out, end);
+    }
+    return FormatOtherShortest(magnitudeBits, out, at);
 }
 
 namespace {

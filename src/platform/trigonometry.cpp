@@ -282,7 +282,7 @@ constexpr double kDoubleTwoOverPi = 0x1.45f306dc9c883p-1;
 TDoubleReduced ReduceModerate(Extended x) {
     const double xh = static_cast<double>(x);
     const double xl = static_cast<double>(x - static_cast<Extended>(xh));
-    const int k = static_cast<int>(xh * kDoubleTwoOverPi + (xh < 0 ? -0.5 : 0.5));
+    const int k = static_cast<int>(xh * kDoubleTwoOverPi + std::copysign(0.5, xh));
     const double kd = k;
     const double t = xh - kd * kDoublePiOver2Part1;  // exact: t and the product are that close
     double s, e;
@@ -313,12 +313,14 @@ void DoubleSinCosOfSmall(Extended x, double& sine, double& cosine) {
     }
     double s, c;
     DoubleKernels(hi, lo, s, c);
-    switch (quadrant) {
-    case 0: sine = s; cosine = c; break;
-    case 1: sine = c; cosine = -s; break;
-    case 2: sine = -s; cosine = -c; break;
-    default: sine = -c; cosine = s; break;
-    }
+    // Odd quadrants swap the two, and the signs follow the quadrant: done on
+    // the bits without branches, as arbitrary angles would mispredict them.
+    const std::uint64_t swap = 0 - static_cast<std::uint64_t>(quadrant & 1u);
+    const std::uint64_t sineBits = std::bit_cast<std::uint64_t>(s), cosineBits = std::bit_cast<std::uint64_t>(c);
+    const std::uint64_t sineSign = static_cast<std::uint64_t>((quadrant >> 1) & 1u) << 63;
+    const std::uint64_t cosineSign = static_cast<std::uint64_t>(((quadrant + 1) >> 1) & 1u) << 63;
+    sine = std::bit_cast<double>(((sineBits & ~swap) | (cosineBits & swap)) ^ sineSign);
+    cosine = std::bit_cast<double>(((cosineBits & ~swap) | (sineBits & swap)) ^ cosineSign);
 }
 
 // The single nearest to v when every value within 2^-45 |v| of v has that

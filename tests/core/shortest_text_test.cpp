@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "faultdata/shortest_text.h"
 
@@ -113,6 +114,33 @@ TEST(ShortestText, MatchesToCharsThroughTheBinadesOfTheFixedPointSearch) {
                 ASSERT_EQ(Shortest(-value), ToChars(-value)) << "bits " << std::hex << bits;
             }
         }
+    }
+}
+
+// The direct layout of magnitudes from 1/8 up to 1000: the singles next to
+// its ends and next to every whole number below 1000, whose shortest text
+// may be the whole number itself (left to the general layout) or keep a
+// fraction with leading zeros.
+TEST(ShortestText, MatchesToCharsAtTheEndsOfTheDirectLayout) {
+    std::vector<float> values;
+    for (const float end : {0.125f, 1000.0f}) {
+        float below = end, above = end;
+        for (int k = 0; k < 2000; ++k) {
+            values.push_back(below = std::nextafter(below, 0.0f));
+            values.push_back(above = std::nextafter(above, 1e30f));
+        }
+    }
+    for (int whole = 0; whole <= 1000; ++whole) {
+        float below = static_cast<float>(whole), above = below;
+        values.push_back(below);
+        for (int k = 0; k < 64; ++k) {
+            values.push_back(below = std::nextafter(below, -1e30f));
+            values.push_back(above = std::nextafter(above, 1e30f));
+        }
+    }
+    for (const float value : values) {
+        ASSERT_EQ(Shortest(value), ToChars(value)) << "bits " << std::hex << std::bit_cast<std::uint32_t>(value);
+        ASSERT_EQ(Shortest(-value), ToChars(-value)) << "bits " << std::hex << std::bit_cast<std::uint32_t>(value);
     }
 }
 
