@@ -48,8 +48,9 @@ void FormText(const TDataSet& set, TRecordWriter& writer, TRun& run) {
 }
 
 // Derives the mechanisms of the run and, with text, forms its text. Never
-// throws: a failure is kept in the run.
-void FormRun(const TDataSet& set, TRecordWriter& writer, bool text, TRun& run) noexcept {
+// throws: a failure is kept in the run. A sweep that only checks (no
+// output) needs no axes: only the auxiliary planes' passes can fail or warn.
+void FormRun(const TDataSet& set, TRecordWriter& writer, bool output, bool text, TRun& run) noexcept {
     const bool mechanisms = writer.NeedsMechanism();
     run.Text.Clear();
     run.Messages.clear();
@@ -61,7 +62,7 @@ void FormRun(const TDataSet& set, TRecordWriter& writer, bool text, TRun& run) n
             TMessageCollector collector;
             try {
                 TNoGrid noGrid;
-                DeriveMechanisms(set, run.First, run.Last, run.Mechanisms, noGrid, writer.NeedsAxes());
+                DeriveMechanisms(set, run.First, run.Last, run.Mechanisms, noGrid, output && writer.NeedsAxes());
             } catch (...) {
                 run.Failure = std::current_exception();
             }
@@ -105,7 +106,7 @@ void Sweep(const TDataSet& set, TRecordWriter& writer, int threads, TFileHandle*
         TRun run;
         for (std::int64_t j = 0; j < runCount; ++j) {
             layOut(run, j);
-            FormRun(set, writer, file != nullptr && writer.FormsConcurrently(), run);
+            FormRun(set, writer, file != nullptr, file != nullptr && writer.FormsConcurrently(), run);
             take(run);
         }
         return;
@@ -133,7 +134,7 @@ void Sweep(const TDataSet& set, TRecordWriter& writer, int threads, TFileHandle*
                 if (stop) return;
             }
             layOut(slot.Run, j);
-            FormRun(set, writer, file != nullptr && writer.FormsConcurrently(), slot.Run);
+            FormRun(set, writer, file != nullptr, file != nullptr && writer.FormsConcurrently(), slot.Run);
             {
                 std::lock_guard lock(mutex);
                 slot.Ready = true;
