@@ -296,24 +296,16 @@ std::size_t WriteTenths(std::uint32_t k, char* out) {
     return SizeFrom(out, at);
 }
 
-// The texts of the tenths from 0 to 360 (the angles of most catalogues) with
-// the singles they read back to, made on first use: a text is then a look-up
-// and a copy of one word.
-struct TTenthText {
-    float Value;
-    std::uint8_t Size;
-    char Text[8];
-};
+// The singles of the tenths from 0 to 360 (the angles of most catalogues),
+// made on first use, small enough to stay in the nearest cache: a text is
+// then a look-up, a comparison and the copy of the whole part's digits.
 constexpr std::uint32_t kTabledTenths = 3600;
 
-const TTenthText* TenthTexts() {
+const float* TenthValues() {
     static const auto table = [] {
-        std::array<TTenthText, kTabledTenths + 1> texts{};
-        for (std::uint32_t k = 0; k <= kTabledTenths; ++k) {
-            texts[k].Value = static_cast<float>(k / 10.0);
-            texts[k].Size = static_cast<std::uint8_t>(WriteTenths(k, texts[k].Text));
-        }
-        return texts;
+        std::array<float, kTabledTenths + 1> values{};
+        for (std::uint32_t k = 0; k <= kTabledTenths; ++k) values[k] = static_cast<float>(k / 10.0);
+        return values;
     }();
     return table.data();
 }
@@ -324,13 +316,18 @@ std::size_t FormatShortestTenths(float value, char* out) {
     const float magnitude = std::fabs(value);
     const double tenths = static_cast<double>(magnitude) * 10.0;
     if (tenths < kTabledTenths + 0.5) {  // not for NaNs
-        const TTenthText& entry = TenthTexts()[static_cast<std::uint32_t>(tenths + 0.5)];
-        if (entry.Value != magnitude) return 0;
-        // The sign of negative values and -0, kept by the pointer.
+        const auto k = static_cast<std::uint32_t>(tenths + 0.5);
+        if (TenthValues()[k] != magnitude) return 0;
+        // The sign of negative values and -0, kept by the pointer; the
+        // point and the tenth written always, kept when the tenth is not 0.
         out[0] = '-';
         char* const at = out + (std::signbit(value) ? 1 : 0);
-        std::memcpy(at, entry.Text, sizeof entry.Text);
-        return SizeFrom(out, at + entry.Size);
+        const std::uint32_t whole = k / 10, tenth = k - 10 * whole;
+        const TSmallWhole& w = kSmallWholes[whole];
+        std::memcpy(at, &w, 4);
+        at[w.Size] = '.';
+        at[w.Size + 1] = static_cast<char>('0' + tenth);
+        return SizeFrom(out, at + w.Size + (tenth != 0 ? 2 : 0));
     }
     if (!(tenths < 1e5)) return 0;
     const auto k = static_cast<std::uint32_t>(tenths + 0.5);

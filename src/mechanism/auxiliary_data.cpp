@@ -10,7 +10,12 @@ void ComputeMechanisms(const TDataSet& given, std::int32_t first, std::int32_t l
     run.Auxiliary.DataCount = count;
     run.Auxiliary.Data.assign(static_cast<std::size_t>(count) + 1, TDat{});
     run.Mechanisms.resize(static_cast<std::size_t>(count) + 1);
+    constexpr std::int32_t kAhead = 4;
     for (std::int32_t k = 1; k <= count; ++k) {
+        if (k + kAhead <= count) {
+            const TDat& next = given.Data[static_cast<std::size_t>(first + k - 1 + kAhead)];
+            PrepareMechanism(next.Strike, next.Dip, next.Rake);
+        }
         const TDat& d = given.Data[static_cast<std::size_t>(first + k - 1)];
         TMechanism& m = run.Mechanisms[static_cast<std::size_t>(k)];
         if (withAxes) {

@@ -59,19 +59,27 @@ void ReducedSinCos(float degrees, double& sine, double& cosine) {
 
 // The same through a small cache per thread: the results depend on the
 // angle's bits alone, and catalogues repeat a few thousand angles.
-void SinCosDegrees(float degrees, double& sine, double& cosine) {
-    struct TEntry {
-        std::uint64_t Tag = 0;  // angle bits with bit 32 set once filled
-        double Sine = 0, Cosine = 0;
-    };
-    constexpr int kBits = 14;
-    using TCache = std::array<TEntry, std::size_t{1} << kBits>;
+struct TSinCosEntry {
+    std::uint64_t Tag = 0;  // angle bits with bit 32 set once filled
+    double Sine = 0, Cosine = 0;
+};
+constexpr int kSinCosBits = 14;
+using TSinCosCache = std::array<TSinCosEntry, std::size_t{1} << kSinCosBits>;
+
+TSinCosCache& ThreadSinCosCache() {
     // Made on a thread's first use only: threads that never ask carry none.
-    thread_local std::unique_ptr<TCache> cache;
-    if (!cache) cache = std::make_unique<TCache>();
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(degrees);
-    const std::uint64_t tag = bits | (std::uint64_t{1} << 32);
-    TEntry& entry = (*cache)[(bits * 0x9E3779B1u) >> (32 - kBits)];
+    thread_local std::unique_ptr<TSinCosCache> cache;
+    if (!cache) cache = std::make_unique<TSinCosCache>();
+    return *cache;
+}
+
+TSinCosEntry& SinCosEntry(TSinCosCache& cache, float degrees) {
+    return cache[(std::bit_cast<std::uint32_t>(degrees) * 0x9E3779B1u) >> (32 - kSinCosBits)];
+}
+
+void SinCosDegrees(float degrees, double& sine, double& cosine) {
+    const std::uint64_t tag = std::bit_cast<std::uint32_t>(degrees) | (std::uint64_t{1} << 32);
+    TSinCosEntry& entry = SinCosEntry(ThreadSinCosCache(), degrees);
     if (entry.Tag != tag) {
         ReducedSinCos(degrees, entry.Sine, entry.Cosine);
         entry.Tag = tag;
@@ -184,6 +192,11 @@ void AxesOf(const TVecX& n, const TVecX& u, TAxis& p, TAxis& t, TAxis& b) {
 }
 
 }  // namespace
+
+void PrepareMechanism(float strike, float dip, float rake) {
+    TSinCosCache& cache = ThreadSinCosCache();
+    for (const float angle : {strike, dip, rake}) __builtin_prefetch(&SinCosEntry(cache, angle));
+}
 
 TPlaneAngles AuxiliaryPlane(float strike, float dip, float rake) {
     TVecX n, u;

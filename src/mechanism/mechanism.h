@@ -71,4 +71,9 @@ const char* RegimeText(TRegime regime);
 // The auxiliary plane, the axes and the regime at once.
 TMechanism MechanismOf(float strike, float dip, float rake);
 
+// Starts to fetch what the mechanism of these angles will read, on this
+// thread: called a few records ahead, it keeps a loop over records from
+// waiting for memory.
+void PrepareMechanism(float strike, float dip, float rake);
+
 }  // namespace pelvaro

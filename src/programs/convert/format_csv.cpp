@@ -60,9 +60,11 @@ public:
             at = PutField(at, d.Rake, given);
             at = PutField(at, d.Faz, given);
             if (SameBits(d.Fpl, d.Dip)) {
-                // A fixed length, moved whole: the longest field may reach
-                // into the fields after the dip.
-                std::memmove(at, dip, 1 + kMaxMachineNumber);
+                // A fixed length, read whole before it is written: the
+                // longest field may reach into the fields after the dip.
+                char field[1 + kMaxMachineNumber];
+                std::memcpy(field, dip, sizeof field);
+                std::memcpy(at, field, sizeof field);
                 at += dipSize;
             } else {
                 at = PutField(at, d.Fpl, given);
