@@ -279,7 +279,7 @@ constexpr double kDoublePiOver2Part2 = 0x1.0b4611a6p-34;
 constexpr double kDoublePiOver2Part3 = 0x1.3198a2e037073p-69;
 constexpr double kDoubleTwoOverPi = 0x1.45f306dc9c883p-1;
 
-TDoubleReduced ReduceModerate(Extended x) {
+[[gnu::always_inline]] inline TDoubleReduced ReduceModerate(Extended x) {
     const double xh = static_cast<double>(x);
     const double xl = static_cast<double>(x - static_cast<Extended>(xh));
     const int k = static_cast<int>(xh * kDoubleTwoOverPi + std::copysign(0.5, xh));
@@ -412,7 +412,7 @@ constexpr TStepSinCos kStepSinCos[2 * kSteps + 1] = {
     {0x1.6e2b77c40bde1p-1, 0x1.65dc1fdeb8cbap-1},  // 51/64
 };
 
-void TabledKernels(double hi, double lo, double& sine, double& cosine) {
+[[gnu::always_inline]] inline void TabledKernels(double hi, double lo, double& sine, double& cosine) {
     // hi * 64 rounded to the nearest whole number by the added 1.5 * 2^52.
     constexpr double kRound = 0x1.8p52;
     const double rounded = hi * 64.0 + kRound;
@@ -428,7 +428,7 @@ void TabledKernels(double hi, double lo, double& sine, double& cosine) {
 }
 
 // x reduced by whole quarter turns as hi + lo, |x| < 2^31.
-TDoubleReduced ReduceSmall(Extended x) {
+[[gnu::always_inline]] inline TDoubleReduced ReduceSmall(Extended x) {
     if (std::fabs(x) < 0x1p10L) return ReduceModerate(x);
     const TReduced r = Reduce(x);
     TDoubleReduced d;
@@ -441,7 +441,7 @@ TDoubleReduced ReduceSmall(Extended x) {
 // sin and cos of x from those of its rest in the quadrant. Odd quadrants
 // swap the two, and the signs follow the quadrant: done on the bits without
 // branches, as arbitrary angles would mispredict them.
-void OfQuadrant(unsigned quadrant, double s, double c, double& sine, double& cosine) {
+[[gnu::always_inline]] inline void OfQuadrant(unsigned quadrant, double s, double c, double& sine, double& cosine) {
     const std::uint64_t swap = 0 - static_cast<std::uint64_t>(quadrant & 1u);
     const std::uint64_t sineBits = std::bit_cast<std::uint64_t>(s), cosineBits = std::bit_cast<std::uint64_t>(c);
     const std::uint64_t sineSign = static_cast<std::uint64_t>((quadrant >> 1) & 1u) << 63;
@@ -460,7 +460,7 @@ void DoubleSinCosOfSmall(Extended x, double& sine, double& cosine) {
     OfQuadrant(r.Quadrant, s, c, sine, cosine);
 }
 
-void TabledSinCosOfSmall(Extended x, double& sine, double& cosine) {
+[[gnu::always_inline]] inline void TabledSinCosOfSmall(Extended x, double& sine, double& cosine) {
     const TDoubleReduced r = ReduceSmall(x);
     double s, c;
     TabledKernels(r.Hi, r.Lo, s, c);
@@ -472,7 +472,7 @@ void TabledSinCosOfSmall(Extended x, double& sine, double& cosine) {
 // the reduction's own error counts too). In a binade of the doubles the
 // midpoints between singles are the doubles whose 29 lowest significand bits
 // are 2^28, and 2^-45 |v| is below 2^8 units of v's last place.
-bool CertainSingle(double v, float& single) {
+[[gnu::always_inline]] inline bool CertainSingle(double v, float& single) {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
     const unsigned exponent = static_cast<unsigned>(bits >> 52) & 0x7FFu;
     if (exponent < 1023 - 40 || exponent >= 1023 + 128) return false;
