@@ -59,16 +59,8 @@ public:
             const auto dipSize = static_cast<std::size_t>(at - dip);
             at = PutField(at, d.Rake, given);
             at = PutField(at, d.Faz, given);
-            if (SameBits(d.Fpl, d.Dip)) {
-                // A fixed length, read whole before it is written: the
-                // longest field may reach into the fields after the dip.
-                char field[1 + kMaxMachineNumber];
-                std::memcpy(field, dip, sizeof field);
-                std::memcpy(at, field, sizeof field);
-                at += dipSize;
-            } else {
-                at = PutField(at, d.Fpl, given);
-            }
+            at = SameBits(d.Fpl, d.Dip) ? RepeatText<1 + kMaxMachineNumber>(at, dip, dipSize)
+                                        : PutField(at, d.Fpl, given);
             at = PutField(at, d.Saz, false);
             at = PutField(at, d.Spl, false);
             *at++ = ',';

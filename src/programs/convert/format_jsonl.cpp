@@ -51,15 +51,9 @@ public:
             at = PutJsonNumber(PutText(at, ",\"rake\":"), d.Rake, given);
             at = PutJsonNumber(PutText(at, ",\"faz\":"), d.Faz, given);
             at = PutText(at, ",\"fpl\":");
-            if (SameBits(d.Fpl, d.Dip)) {
-                // The plane's dip is its fault plunge: one text for both,
-                // moved whole (the longest may reach into the fields after
-                // the dip).
-                std::memmove(at, dip, kMaxMachineNumber);
-                at += dipSize;
-            } else {
-                at = PutJsonNumber(at, d.Fpl, given);
-            }
+            // The plane's dip is its fault plunge: one text for both.
+            at = SameBits(d.Fpl, d.Dip) ? RepeatText<kMaxMachineNumber>(at, dip, dipSize)
+                                        : PutJsonNumber(at, d.Fpl, given);
             at = PutJsonNumber(PutText(at, ",\"saz\":"), d.Saz, false);
             at = PutJsonNumber(PutText(at, ",\"spl\":"), d.Spl, false);
             at = PutText(at, ",\"sense\":\"");

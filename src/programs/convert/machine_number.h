@@ -58,6 +58,18 @@ inline std::size_t FormatRowNumber(float value, bool input, char* out) {
 // Whether two values have the same bits, and so the same text.
 inline bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
+// Writes at at again the text of size bytes just formed at from, earlier in
+// the same row (a plane's dip as its fault plunge). N bytes, the room of
+// the text, are read whole before they are written: the longest text may
+// reach into the fields after it. Returns the end of the copy.
+template <std::size_t N>
+inline char* RepeatText(char* at, const char* from, std::size_t size) {
+    char text[N];
+    std::memcpy(text, from, N);
+    std::memcpy(at, text, N);
+    return at + size;
+}
+
 // A whole number's digits; out must have room for 11 characters.
 inline std::size_t FormatWholeNumber(std::int32_t value, char* out) {
     return static_cast<std::size_t>(std::to_chars(out, out + 11, value).ptr - out);

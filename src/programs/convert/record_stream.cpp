@@ -47,11 +47,13 @@ void FormText(const TDataSet& set, TRecordWriter& writer, TRun& run) {
     }
 }
 
-// Derives the mechanisms of the run and, with text, forms its text. Never
-// throws: a failure is kept in the run. A sweep that only checks (no
-// output) needs no axes: only the auxiliary planes' passes can fail or warn.
-void FormRun(const TDataSet& set, TRecordWriter& writer, bool output, bool text, TRun& run) noexcept {
+// Derives the mechanisms of the run and, for output, forms its text unless
+// the writer forms it in order. Never throws: a failure is kept in the run.
+// A sweep that only checks (no output) needs no axes: only the auxiliary
+// planes' passes can fail or warn.
+void FormRun(const TDataSet& set, TRecordWriter& writer, bool output, TRun& run) noexcept {
     const bool mechanisms = writer.NeedsMechanism();
+    const bool text = output && writer.FormsConcurrently();
     run.Text.Clear();
     run.Messages.clear();
     run.Failure = nullptr;
@@ -106,7 +108,7 @@ void Sweep(const TDataSet& set, TRecordWriter& writer, int threads, TFileHandle*
         TRun run;
         for (std::int64_t j = 0; j < runCount; ++j) {
             layOut(run, j);
-            FormRun(set, writer, file != nullptr, file != nullptr && writer.FormsConcurrently(), run);
+            FormRun(set, writer, file != nullptr, run);
             take(run);
         }
         return;
@@ -134,7 +136,7 @@ void Sweep(const TDataSet& set, TRecordWriter& writer, int threads, TFileHandle*
                 if (stop) return;
             }
             layOut(slot.Run, j);
-            FormRun(set, writer, file != nullptr, file != nullptr && writer.FormsConcurrently(), slot.Run);
+            FormRun(set, writer, file != nullptr, slot.Run);
             {
                 std::lock_guard lock(mutex);
                 slot.Ready = true;
