@@ -88,12 +88,36 @@ struct TShortestDigits {
     int Exponent;
 };
 
-// Decimals per binary place count s of the fraction: the least n with 10^n
-// >= 2^s.
-constexpr std::int8_t kDecimalsOfPlaces[34] = {0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5,
-                                               6, 6, 6, 7, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10, 10, 10};
-constexpr std::uint64_t kPow10Wide[11] = {1,      10,      100,      1000,      10000,      100000,
-                                          1000000, 10000000, 100000000, 1000000000, 10000000000};
+// The decimals n per binary place count s of the fraction (the least n with
+// 10^n >= 2^s), and 10^n 2^(33 - s): the unit of the value's last place on
+// a fixed scale of 2^-33 10^-n, where every shift of the search is by a
+// constant (a shift by a variable count takes three steps on many cores).
+// With them the unit of 10^-n and, for n up to 8, 10^(8 - n), which moves
+// n decimals to the top of eight.
+struct TPlaceScale {
+    std::uint64_t LastPlace;
+    std::uint64_t Pow10;
+    std::uint32_t ToEight;
+    std::int32_t Decimals;
+};
+constexpr std::array<TPlaceScale, 34> kPlaceScales = [] {
+    std::array<TPlaceScale, 34> scales{};
+    for (int s = 0; s < 34; ++s) {
+        std::uint64_t pow10 = 1;
+        int n = 0;
+        while (pow10 < (std::uint64_t{1} << s)) {
+            pow10 *= 10;
+            ++n;
+        }
+        std::uint32_t toEight = 0;
+        if (n <= 8) {
+            toEight = 1;
+            for (int k = n; k < 8; ++k) toEight *= 10;
+        }
+        scales[static_cast<std::size_t>(s)] = {pow10 << (33 - s), pow10, toEight, n};
+    }
+    return scales;
+}();
 
 // The shortest decimal of a single from 2^-10 up to 2^24, not a power of
 // two: the values of angles, most computed ones. A value m 2^-s (m of 24
@@ -103,38 +127,38 @@ constexpr std::uint64_t kPow10Wide[11] = {1,      10,      100,      1000,      
 // the decimal of n places nearest to the value, and at most one multiple of
 // ten of them; the shortest is that multiple where there is one, else the
 // nearest (the even one of two as near), as in Giulietti's Schubfach. In
-// units of 2^-s 10^-n the value and the distances are whole numbers below
-// 2^58, so the search is exact, and written without branches: arbitrary
+// units of 2^-33 10^-n the value and the distances are whole numbers below
+// 2^62, so the search is exact, and written without branches: arbitrary
 // values would mispredict them. The result is in units of 10^-n.
 struct TFixedDecimal {
     std::uint64_t Units;
-    int Decimals;
+    const TPlaceScale& Scale;
 };
 
+constexpr int kScaleBits = 33;
+
 [[gnu::always_inline]] inline TFixedDecimal FixedPointDecimal(std::uint32_t magnitudeBits) {
-    const std::uint32_t places = 150 - (magnitudeBits >> 23);
+    const TPlaceScale& scale = kPlaceScales[150 - (magnitudeBits >> 23)];
     const std::uint64_t m = (magnitudeBits & 0x7FFFFFu) | 0x800000u;
-    const int decimals = kDecimalsOfPlaces[places];
-    const std::uint64_t scale = kPow10Wide[decimals];  // a unit of the value's last place
-    const std::uint64_t value = m * scale;
+    const std::uint64_t value = m * scale.LastPlace;
+    constexpr std::uint64_t kUnit = std::uint64_t{1} << kScaleBits;  // a unit of 10^-n
     const std::uint64_t odd = m & 1;  // the end points excluded
-    const std::uint64_t below = value >> places;  // the decimal at or below the value
-    const std::uint64_t rest = value - (below << places);
-    const std::uint64_t nearest =
-        below + (static_cast<std::uint64_t>((2 * rest) > (std::uint64_t{1} << places)) |
-                 (static_cast<std::uint64_t>((2 * rest) == (std::uint64_t{1} << places)) & below));
+    const std::uint64_t below = value >> kScaleBits;  // the decimal at or below the value
+    const std::uint64_t rest = value & (kUnit - 1);
+    const std::uint64_t nearest = below + (static_cast<std::uint64_t>((2 * rest) > kUnit) |
+                                           (static_cast<std::uint64_t>((2 * rest) == kUnit) & below));
     const std::uint64_t tenBelow = below / 10 * 10, tenAbove = tenBelow + 10;
-    const bool tenBelowIn = 2 * (value - (tenBelow << places)) + odd <= scale;
-    const bool tenAboveIn = 2 * ((tenAbove << places) - value) + odd <= scale;
+    const bool tenBelowIn = 2 * (value - (tenBelow << kScaleBits)) + odd <= scale.LastPlace;
+    const bool tenAboveIn = 2 * ((tenAbove << kScaleBits) - value) + odd <= scale.LastPlace;
     const std::uint64_t ten = static_cast<std::uint64_t>(tenBelowIn | tenAboveIn);
     const std::uint64_t tens = tenBelowIn ? tenBelow : tenAbove;
-    return {nearest ^ ((tens ^ nearest) & (0 - ten)), decimals};
+    return {nearest ^ ((tens ^ nearest) & (0 - ten)), scale};
 }
 
 TShortestDigits FixedPointDigits(std::uint32_t magnitudeBits) {
     const TFixedDecimal decimal = FixedPointDecimal(magnitudeBits);
     std::uint64_t digits = decimal.Units;
-    int exponent = -decimal.Decimals;
+    int exponent = -decimal.Scale.Decimals;
     // A multiple of ten has one zero or more.
     while (digits % 10 == 0) {
         digits /= 10;
@@ -170,14 +194,12 @@ char* PutFixedFraction(std::uint32_t magnitudeBits, char* out) {
     const std::uint32_t places = 150 - (magnitudeBits >> 23);
     const std::uint64_t m = (magnitudeBits & 0x7FFFFFu) | 0x800000u;
     const std::uint64_t whole = m >> places;
-    const std::uint64_t scale = kPow10Wide[decimal.Decimals];
     // The decimal lies within half a unit of the value's last place, where
     // no whole number but the value itself can lie: its whole part is the
     // value's.
-    const std::uint64_t fraction = decimal.Units - whole * scale;
+    const std::uint64_t fraction = decimal.Units - whole * decimal.Scale.Pow10;
     if (fraction == 0) return nullptr;
-    const std::uint64_t digits =
-        EightDigitValues(static_cast<std::uint32_t>(fraction) * kPow10[8 - decimal.Decimals]);
+    const std::uint64_t digits = EightDigitValues(static_cast<std::uint32_t>(fraction) * decimal.Scale.ToEight);
     // Four bytes, the length too: the point and the decimals come over it.
     const TSmallWhole& w = kSmallWholes[whole];
     std::memcpy(out, &w, 4);
