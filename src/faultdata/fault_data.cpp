@@ -41,13 +41,13 @@ const TVec3& StartVector() {
 // end of the record before, nothing run since); else they are tested first,
 // and flags raised before the record go straight to the checked steps.
 // Inlined into the loops of the passes, which call it once per record.
-template <class Record>
-[[gnu::always_inline]] inline void TakeRecord(TDat& d, bool flagsClear, TRoutes routes) {
+template <class Record, class... Known>
+[[gnu::always_inline]] inline void TakeRecord(TDat& d, bool flagsClear, TRoutes routes, Known... known) {
     if (routes.RecordChecks && (flagsClear || !FloatingPointErrorRaised(d))) {
-        if (Record::template Take<TCheckOnce>(d, routes)) return;
+        if (Record::template Take<TCheckOnce>(d, routes, known...)) return;
         ClearFloatingPointErrors();
     }
-    Record::template Take<TCheckEachStep>(d, routes);
+    Record::template Take<TCheckEachStep>(d, routes, known...);
 }
 
 struct TFaultPlane {
@@ -91,9 +91,9 @@ bool SenseOfRakeOf(float rake, TRoutes routes, char& sense) {
 // Not inlined into the loop of the pass, which is faster so.
 struct TSlipLine {
     template <class Policy>
-    [[gnu::noinline]] static bool Take(TDat& d, TRoutes routes) {
+    [[gnu::noinline]] static bool Take(TDat& d, TRoutes routes, const TEulerSines* known = nullptr) {
         using namespace directional_steps;
-        const TMatrix3 m = EulerMatrixOf<Policy>(d.Dip, Policy::Store(90.0L - X(d.Strike)), d.Rake, routes);
+        const TMatrix3 m = EulerMatrixOf<Policy>(d.Dip, Policy::Store(90.0L - X(d.Strike)), d.Rake, routes, known);
         TVec3 v = MulMatVecOf<Policy>(m, StartVector());
         char sense;
         if (!SenseOfRakeOf<Policy>(d.Rake, routes, sense)) return false;
@@ -171,6 +171,11 @@ void ComputeSlipLines(TDataSet& set, TGridCells& grid, TRoutes routes) {
 }
 
 void ComputeSlipLines(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last, TRoutes routes) {
+    ComputeSlipLines(set, grid, first, last, routes, nullptr);
+}
+
+void ComputeSlipLines(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last, TRoutes routes,
+                      const TEulerSines* known) {
     ClearFloatingPointErrors();
     // A record leaves the flags clear (or ends the pass), and so does the
     // start vector, made once; only the grid runs other code between two
@@ -179,7 +184,8 @@ void ComputeSlipLines(TDataSet& set, TGridCells& grid, std::int32_t first, std::
     const bool texts = grid.WantsTexts();
     for (std::int32_t i = first; i <= last; ++i) {
         TDat& d = set.Data[static_cast<std::size_t>(i)];
-        TakeRecord<TSlipLine>(d, !texts || i == first, routes);
+        TakeRecord<TSlipLine>(d, !texts || i == first, routes,
+                              known != nullptr ? &known[static_cast<std::size_t>(i)] : nullptr);
         if (!texts) continue;
         SetNumberCell(grid, 6, i, d.Saz, routes);
         SetNumberCell(grid, 7, i, d.Spl, routes);

@@ -10,6 +10,8 @@
 
 namespace pelvaro {
 
+struct TEulerSines;
+
 struct TDat {
     float Strike = 0;
     float Dip = 0;
@@ -58,6 +60,10 @@ void ComputeFaultPlanes(TDataSet& set, TGridCells& grid, std::int32_t first, std
                         TRoutes routes = {});
 void ComputeSlipLines(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last,
                       TRoutes routes = {});
+// The same with the singles of the sines and cosines of the slip step's
+// angles where known beforehand: known[i] for record i.
+void ComputeSlipLines(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last, TRoutes routes,
+                      const TEulerSines* known);
 
 // The derivations for one record, used by the passes.
 void ComputeFaultPlane(TDat& d, TRoutes routes = {});

@@ -54,6 +54,17 @@ inline void SinCosOfDegrees(float degrees, Extended& sine, Extended& cosine, TRo
     cosine = X(entry.cosine);
 }
 
+// The same, taking the singles where they are known.
+inline void SinCosOfDegrees(float degrees, Extended& sine, Extended& cosine, TRoutes routes,
+                            const TKnownSinCos* known) {
+    if (known != nullptr && known->IsOf(degrees)) {
+        sine = X(known->Sine);
+        cosine = X(known->Cosine);
+        return;
+    }
+    SinCosOfDegrees(degrees, sine, cosine, routes);
+}
+
 // Every angle of the passes comes to the modulo with B = 360 and t from 0 to
 // 2^24, where its extended steps are exact: q rounded to extended stays below
 // the next whole number (t lies at least ulp(t) / 360 below a multiple of
@@ -152,11 +163,12 @@ template <class Policy>
 }
 
 template <class Policy>
-[[gnu::noinline]] TMatrix3 EulerMatrixOf(float first, float second, float third, TRoutes routes) {
+[[gnu::noinline]] TMatrix3 EulerMatrixOf(float first, float second, float third, TRoutes routes,
+                                          const TEulerSines* known = nullptr) {
     Extended c1, s1, c2, s2, c3, s3;
-    SinCosOfDegrees(first, s1, c1, routes);
-    SinCosOfDegrees(second, s2, c2, routes);
-    SinCosOfDegrees(third, s3, c3, routes);
+    SinCosOfDegrees(first, s1, c1, routes, known != nullptr ? &known->First : nullptr);
+    SinCosOfDegrees(second, s2, c2, routes, known != nullptr ? &known->Second : nullptr);
+    SinCosOfDegrees(third, s3, c3, routes, known != nullptr ? &known->Third : nullptr);
     TMatrix3 r;
     r[0] = RoundToSingle(c3 * c2 - (c1 * s2) * s3);
     r[1] = RoundToSingle((-s3) * c2 - (c1 * s2) * c3);

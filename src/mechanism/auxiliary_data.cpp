@@ -3,13 +3,16 @@
 
 namespace pelvaro {
 
-void ComputeMechanisms(const TDataSet& given, std::int32_t first, std::int32_t last, TMechanismRun& run,
-                       bool withAxes) {
+namespace {
+
+void FillMechanisms(const TDataSet& given, std::int32_t first, std::int32_t last, TMechanismRun& run, bool withAxes,
+                    bool withSines) {
     const std::int32_t count = last < first ? 0 : last - first + 1;
     run.First = first;
     run.Auxiliary.DataCount = count;
     run.Auxiliary.Data.assign(static_cast<std::size_t>(count) + 1, TDat{});
     run.Mechanisms.resize(static_cast<std::size_t>(count) + 1);
+    if (withSines) run.AuxiliarySines.resize(static_cast<std::size_t>(count) + 1);
     constexpr std::int32_t kAhead = 4;
     for (std::int32_t k = 1; k <= count; ++k) {
         if (k + kAhead <= count) {
@@ -18,7 +21,9 @@ void ComputeMechanisms(const TDataSet& given, std::int32_t first, std::int32_t l
         }
         const TDat& d = given.Data[static_cast<std::size_t>(first + k - 1)];
         TMechanism& m = run.Mechanisms[static_cast<std::size_t>(k)];
-        if (withAxes) {
+        if (withSines) {
+            m = MechanismOf(d.Strike, d.Dip, d.Rake, withAxes, run.AuxiliarySines[static_cast<std::size_t>(k)]);
+        } else if (withAxes) {
             m = MechanismOf(d.Strike, d.Dip, d.Rake);
         } else {
             m = TMechanism{};
@@ -31,9 +36,16 @@ void ComputeMechanisms(const TDataSet& given, std::int32_t first, std::int32_t l
     }
 }
 
+}  // namespace
+
+void ComputeMechanisms(const TDataSet& given, std::int32_t first, std::int32_t last, TMechanismRun& run,
+                       bool withAxes) {
+    FillMechanisms(given, first, last, run, withAxes, false);
+}
+
 void DeriveMechanisms(const TDataSet& given, std::int32_t first, std::int32_t last, TMechanismRun& run,
                       TGridCells& grid, bool withAxes) {
-    ComputeMechanisms(given, first, last, run, withAxes);
+    FillMechanisms(given, first, last, run, withAxes, true);
     // The auxiliary planes' angles are computed values that seldom come
     // again: their sines and cosines would only crowd out those of the input
     // angles from the cache.
@@ -41,7 +53,7 @@ void DeriveMechanisms(const TDataSet& given, std::int32_t first, std::int32_t la
     routes.SineCache = false;
     ShowInputAngles(run.Auxiliary, grid, routes);
     ComputeFaultPlanes(run.Auxiliary, grid, routes);
-    ComputeSlipLines(run.Auxiliary, grid, routes);
+    ComputeSlipLines(run.Auxiliary, grid, 1, run.Auxiliary.DataCount, routes, run.AuxiliarySines.data());
 }
 
 void DeriveMechanisms(const TDataSet& given, TMechanismRun& run, TGridCells& grid) {

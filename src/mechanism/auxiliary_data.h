@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "faultdata/fault_data.h"
+#include "geometry/directional_operations.h"
 #include "mechanism/mechanism.h"
 
 namespace pelvaro {
@@ -18,6 +19,9 @@ struct TMechanismRun {
     std::int32_t First = 1;
     TDataSet Auxiliary;
     std::vector<TMechanism> Mechanisms;
+    // What the vectors settle of the slip pass's sines and cosines of the
+    // auxiliary planes (DeriveMechanisms), indexed as Auxiliary.Data.
+    std::vector<TEulerSines> AuxiliarySines;
 };
 
 // Fills run with the mechanisms of records first..last of given (their

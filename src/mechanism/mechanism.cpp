@@ -11,8 +11,10 @@
 #include <limits>
 #include <memory>
 
+#include "geometry/directional_operations.h"
 #include "platform/double_trigonometry.h"
 #include "platform/extended.h"
+#include "platform/near_sines.h"
 
 namespace pelvaro {
 
@@ -109,7 +111,32 @@ float Azimuth360(double a) {
     return s >= 360.0f ? 0.0f : s;
 }
 
-TPlaneAngles AuxiliaryOf(const TVecX& givenNormal, const TVecX& givenSlip) {
+// A turn of the reference angles below, pi/2 or pi/2 - 2 pi, as sums of two
+// doubles (the second exact to the rounding of the first's rest).
+struct TTurn {
+    double Hi = 0, Lo = 0;
+};
+constexpr TTurn kQuarterTurn{double_trigonometry_detail::kPiOver2Hi, double_trigonometry_detail::kPiOver2Lo};
+constexpr TTurn kQuarterLessFullTurn = [] {
+    using namespace double_trigonometry_detail;
+    // pi/2 - 2 pi = -3 (Hi + Lo); -3 Hi is exact in extended precision.
+    const long double three = -3.0L * kPiOver2Hi;
+    const double hi = static_cast<double>(three);
+    return TTurn{hi, static_cast<double>(three - hi) - 3.0 * kPiOver2Lo};
+}();
+
+// The singles of the sine and cosine of degrees (in the extended radians of
+// the passes) into known, where the pair (cosine, sine) of the angle turn +
+// theta settles them (see platform/near_sines.h).
+[[gnu::always_inline]] inline void KnowSinCos(TKnownSinCos& known, float degrees, TTurn turn, double theta,
+                                              double cosine, double sine, double inverseLength) {
+    float s, c;
+    if (SinCosOfDegreesNear(degrees, turn.Hi, turn.Lo, theta, cosine, sine, inverseLength, s, c)) {
+        known = TKnownSinCos::Of(degrees, s, c);
+    }
+}
+
+TPlaneAngles AuxiliaryOf(const TVecX& givenNormal, const TVecX& givenSlip, TEulerSines* sines = nullptr) {
     TVecX n = givenSlip, u = givenNormal;
     if (n.z > 0) {
         n = Negated(n);
@@ -124,10 +151,15 @@ TPlaneAngles AuxiliaryOf(const TVecX& givenNormal, const TVecX& givenSlip) {
         plane.Rake = 90.0f;
         return plane;
     }
-    plane.Dip = static_cast<float>(Degrees(h, -n.z));
-    double strike = Degrees(-n.x, n.y);  // in [-180, 180]
+    const double dip = ArcTan2Double(h, -n.z);
+    plane.Dip = static_cast<float>(dip * kDegreesPerRadian);
+    const double strikeRadians = ArcTan2Double(-n.x, n.y);
+    double strike = strikeRadians * kDegreesPerRadian;  // in [-180, 180]
     double nz = n.z;
-    if (plane.Dip == 90.0f) {
+    const bool vertical = plane.Dip == 90.0f;
+    // The strike's pair before a flip: (sin, cos) of the strike.
+    const double strikeSine = -n.x, strikeCosine = n.y;
+    if (vertical) {
         // Vertical: the description with the strike in [0, 180).
         nz = 0;
         bool flip = strike < 0;
@@ -148,8 +180,24 @@ TPlaneAngles AuxiliaryOf(const TVecX& givenNormal, const TVecX& givenSlip) {
     // the up-dip direction n x a, both scaled by h.
     const double along = u.x * n.y - u.y * n.x;
     const double upDip = nz * (u.x * n.x + u.y * n.y) - h * h * u.z;
-    const float rake = static_cast<float>(Degrees(upDip, along) + 0.0);
-    plane.Rake = rake <= -180.0f ? 180.0f : rake;
+    const double rake = ArcTan2Double(upDip, along);
+    const float rakeDegrees = static_cast<float>(rake * kDegreesPerRadian + 0.0);
+    plane.Rake = rakeDegrees <= -180.0f ? 180.0f : rakeDegrees;
+    if (sines != nullptr) {
+        // The slip pass's angles: the dip (n is a unit vector), 90 minus the
+        // strike (its pair is the strike's with the sides exchanged; a strike
+        // below 0 came up by 360; a vertical plane's may have been turned by
+        // 180, and is left to the pass) and the rake (u at right angles to n
+        // in length 1, so the pair is h long).
+        const double inverseH = 1.0 / h;
+        KnowSinCos(sines->First, plane.Dip, TTurn{}, dip, -n.z, h, 1.0);
+        if (!vertical) {
+            KnowSinCos(sines->Second, RoundToSingle(90.0L - static_cast<Extended>(plane.Strike)),
+                       strikeRadians < 0 ? kQuarterLessFullTurn : kQuarterTurn, -strikeRadians, strikeSine,
+                       strikeCosine, inverseH);
+        }
+        KnowSinCos(sines->Third, plane.Rake, TTurn{}, rake, along, upDip, inverseH);
+    }
     return plane;
 }
 
@@ -239,6 +287,19 @@ TMechanism MechanismOf(float strike, float dip, float rake) {
     m.Auxiliary = AuxiliaryOf(n, u);
     AxesOf(n, u, m.P, m.T, m.B);
     m.Regime = StressRegime(m.P.Plunge, m.B.Plunge, m.T.Plunge);
+    return m;
+}
+
+TMechanism MechanismOf(float strike, float dip, float rake, bool withAxes, TEulerSines& sines) {
+    TVecX n, u;
+    NormalAndSlip(strike, dip, rake, n, u);
+    TMechanism m;
+    sines = TEulerSines{};
+    m.Auxiliary = AuxiliaryOf(n, u, &sines);
+    if (withAxes) {
+        AxesOf(n, u, m.P, m.T, m.B);
+        m.Regime = StressRegime(m.P.Plunge, m.B.Plunge, m.T.Plunge);
+    }
     return m;
 }
 

@@ -33,6 +33,8 @@
 
 namespace pelvaro {
 
+struct TEulerSines;
+
 struct TPlaneAngles {
     float Strike = 0;
     float Dip = 0;
@@ -70,6 +72,11 @@ const char* RegimeText(TRegime regime);
 
 // The auxiliary plane, the axes and the regime at once.
 TMechanism MechanismOf(float strike, float dip, float rake);
+
+// The same (with or without the axes) and, in sines, the singles of the sines
+// and cosines that the slip pass takes of the auxiliary plane's angles, where
+// the vectors settle them: a fraction of the cost of the pass's own.
+TMechanism MechanismOf(float strike, float dip, float rake, bool withAxes, TEulerSines& sines);
 
 // Starts to fetch what the mechanism of these angles will read, on this
 // thread: called a few records ahead, it keeps a loop over records from

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "faultdata/fault_data.h"
+#include "geometry/directional_operations.h"
 #include "mechanism/mechanism.h"
 #include "platform/extended.h"
 
@@ -250,6 +251,32 @@ char SenseOf(const TPlaneAngles& plane) {
     d.Rake = plane.Rake;
     ComputeSlipLine(d);
     return d.Sense;
+}
+
+// The sines and cosines handed to the auxiliary planes' slip pass are the
+// pass's own (SinCosToSingle of the extended radians), for the special angles
+// and those far outside the ranges too, and belong to the plane's angles;
+// the same plane with and without them.
+TEST_F(MechanismTest, KnownSinesOfTheAuxiliaryPlaneAreThoseOfThePass) {
+    TRandomMechanisms gen;
+    for (int i = 0; i < 200000; ++i) {
+        const float s = gen.Strike(), d = gen.Dip(), r = gen.Rake();
+        SCOPED_TRACE(std::to_string(s) + "/" + std::to_string(d) + "/" + std::to_string(r));
+        TEulerSines sines;
+        const TMechanism m = MechanismOf(s, d, r, true, sines);
+        const TPlaneAngles& a = m.Auxiliary;
+        ASSERT_EQ(a, AuxiliaryPlane(s, d, r));
+        const float angles[3] = {a.Dip, RoundToSingle(90.0L - static_cast<Extended>(a.Strike)), a.Rake};
+        const TKnownSinCos* known[3] = {&sines.First, &sines.Second, &sines.Third};
+        for (int k = 0; k < 3; ++k) {
+            if (known[k]->Tag == 0) continue;
+            ASSERT_TRUE(known[k]->IsOf(angles[k])) << k;
+            float sine, cosine;
+            SinCosToSingle(pelvaro::Rad(static_cast<Extended>(angles[k])), sine, cosine, false);
+            ASSERT_EQ(known[k]->Sine, sine) << k;
+            ASSERT_EQ(known[k]->Cosine, cosine) << k;
+        }
+    }
 }
 
 // Pure dip slip keeps its letter on the auxiliary plane; pure strike-slip on
