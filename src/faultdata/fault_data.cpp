@@ -91,9 +91,10 @@ bool SenseOfRakeOf(float rake, TRoutes routes, char& sense) {
 // Not inlined into the loop of the pass, which is faster so.
 struct TSlipLine {
     template <class Policy>
-    [[gnu::noinline]] static bool Take(TDat& d, TRoutes routes, const TEulerSines* known = nullptr) {
+    [[gnu::noinline]] static bool Take(TDat& d, TRoutes routes, const TKnownSlipSteps* known = nullptr) {
         using namespace directional_steps;
-        const TMatrix3 m = EulerMatrixOf<Policy>(d.Dip, Policy::Store(90.0L - X(d.Strike)), d.Rake, routes, known);
+        const TMatrix3 m = EulerMatrixOf<Policy>(d.Dip, Policy::Store(90.0L - X(d.Strike)), d.Rake, routes,
+                                                 known != nullptr ? &known->Sines : nullptr);
         TVec3 v = MulMatVecOf<Policy>(m, StartVector());
         char sense;
         if (!SenseOfRakeOf<Policy>(d.Rake, routes, sense)) return false;
@@ -102,7 +103,7 @@ struct TSlipLine {
         // Take the line at its lower end; an exactly horizontal vector stays.
         if (v.z > 0.0f) v = NegateVec(v);
         TAnglePair azPl;
-        if (!VecToAzPlOf<Policy>(v, azPl)) return false;
+        if (!VecToAzPlOf<Policy>(v, azPl, known != nullptr ? &known->Direction : nullptr)) return false;
         float saz;
         if (!RealModOf<Policy>(Policy::Store(X(azPl.first) + 720.0L), 360.0f, routes, saz)) return false;
         const struct {
@@ -175,7 +176,7 @@ void ComputeSlipLines(TDataSet& set, TGridCells& grid, std::int32_t first, std::
 }
 
 void ComputeSlipLines(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last, TRoutes routes,
-                      const TEulerSines* known) {
+                      const TKnownSlipSteps* known) {
     ClearFloatingPointErrors();
     // A record leaves the flags clear (or ends the pass), and so does the
     // start vector, made once; only the grid runs other code between two

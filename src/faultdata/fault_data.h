@@ -10,7 +10,7 @@
 
 namespace pelvaro {
 
-struct TEulerSines;
+struct TKnownSlipSteps;
 
 struct TDat {
     float Strike = 0;
@@ -60,10 +60,11 @@ void ComputeFaultPlanes(TDataSet& set, TGridCells& grid, std::int32_t first, std
                         TRoutes routes = {});
 void ComputeSlipLines(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last,
                       TRoutes routes = {});
-// The same with the singles of the sines and cosines of the slip step's
-// angles where known beforehand: known[i] for record i.
+// The same with what is known beforehand of the slip steps (the sines and
+// cosines of the matrix's angles, the direction of the line): known[i] for
+// record i.
 void ComputeSlipLines(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last, TRoutes routes,
-                      const TEulerSines* known);
+                      const TKnownSlipSteps* known);
 
 // The derivations for one record, used by the passes.
 void ComputeFaultPlane(TDat& d, TRoutes routes = {});

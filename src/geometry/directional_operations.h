@@ -43,6 +43,26 @@ struct TEulerSines {
     TKnownSinCos First, Second, Third;
 };
 
+// An angle (radians) near one that a step takes the arc tangent for, with the
+// sides of its pair (of any length).
+struct TNearAngle {
+    double Angle = 0, Cos = 0, Sin = 0;
+};
+
+// The direction near which the slip step's vector is known to lie (an
+// auxiliary plane's slip line lies along the given plane's normal): its polar
+// angle and longitude as VecToPolar takes them.
+struct TKnownDirection {
+    bool Known = false;
+    TNearAngle Polar, Longitude;
+};
+
+// What is known beforehand of a record's slip step.
+struct TKnownSlipSteps {
+    TEulerSines Sines;
+    TKnownDirection Direction;
+};
+
 // Row-major: elements 0..2 are the first row. Multiplies column vectors.
 struct TMatrix3 {
     std::array<float, 9> m{};

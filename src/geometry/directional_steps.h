@@ -19,6 +19,7 @@
 #include "platform/extended.h"
 #include "platform/fast_paths.h"
 #include "platform/messages.h"
+#include "platform/near_angles.h"
 
 namespace pelvaro::directional_steps {
 
@@ -114,9 +115,10 @@ float DotProductOf(const TVec3& a, const TVec3& b) {
 }
 
 // VecToPolar(v) into result; false where TCheckOnce gives up (a vector of
-// zero length, whose message the second run shows).
+// zero length, whose message the second run shows). With a known direction
+// the arc tangents are taken from it where that settles their singles.
 template <class Policy>
-bool VecToPolarOf(const TVec3& v, TAnglePair& result) {
+bool VecToPolarOf(const TVec3& v, TAnglePair& result, const TKnownDirection* known = nullptr) {
     const float r = Policy::Store(Sqrt(X(DotProductOf<Policy>(v, v))));
     if (r == 0.0f) {
         if constexpr (Policy::kOnce) return false;
@@ -124,17 +126,27 @@ bool VecToPolarOf(const TVec3& v, TAnglePair& result) {
         result = TAnglePair{0.0f, 0.0f};
         return true;
     }
-    const float theta = RoundToSingle(Deg(ArcCos(X(v.z) / X(r))));
-    const float phi = RoundToSingle(Deg(ArcTan2(X(v.y), X(v.x))));
+    const Extended q = X(v.z) / X(r);
+    const Extended side = ArcCosSide(q);
+    float theta, phi;
+    if (known == nullptr || !known->Known ||
+        !ArcTanDegreesNear(side, q, known->Polar.Angle, known->Polar.Cos, known->Polar.Sin, theta)) {
+        theta = RoundToSingle(Deg(ArcTan2(side, q)));
+    }
+    if (known == nullptr || !known->Known ||
+        !ArcTanDegreesNear(X(v.y), X(v.x), known->Longitude.Angle, known->Longitude.Cos, known->Longitude.Sin,
+                           phi)) {
+        phi = RoundToSingle(Deg(ArcTan2(X(v.y), X(v.x))));
+    }
     result = TAnglePair{theta, phi};
     Policy::Check(result);
     return true;
 }
 
 template <class Policy>
-[[gnu::noinline]] bool VecToAzPlOf(const TVec3& v, TAnglePair& result) {
+[[gnu::noinline]] bool VecToAzPlOf(const TVec3& v, TAnglePair& result, const TKnownDirection* known = nullptr) {
     TAnglePair polar;
-    if (!VecToPolarOf<Policy>(v, polar)) return false;
+    if (!VecToPolarOf<Policy>(v, polar, known)) return false;
     result = PolarToAzPlOf<Policy>(polar);
     return true;
 }

@@ -19,9 +19,9 @@ struct TMechanismRun {
     std::int32_t First = 1;
     TDataSet Auxiliary;
     std::vector<TMechanism> Mechanisms;
-    // What the vectors settle of the slip pass's sines and cosines of the
-    // auxiliary planes (DeriveMechanisms), indexed as Auxiliary.Data.
-    std::vector<TEulerSines> AuxiliarySines;
+    // What is known of the auxiliary planes' slip steps (DeriveMechanisms),
+    // indexed as Auxiliary.Data.
+    std::vector<TKnownSlipSteps> AuxiliarySteps;
 };
 
 // Fills run with the mechanisms of records first..last of given (their

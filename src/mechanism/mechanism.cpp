@@ -14,7 +14,7 @@
 #include "geometry/directional_operations.h"
 #include "platform/double_trigonometry.h"
 #include "platform/extended.h"
-#include "platform/near_sines.h"
+#include "platform/near_angles.h"
 
 namespace pelvaro {
 
@@ -127,13 +127,33 @@ constexpr TTurn kQuarterLessFullTurn = [] {
 
 // The singles of the sine and cosine of degrees (in the extended radians of
 // the passes) into known, where the pair (cosine, sine) of the angle turn +
-// theta settles them (see platform/near_sines.h).
+// theta settles them (see platform/near_angles.h).
 [[gnu::always_inline]] inline void KnowSinCos(TKnownSinCos& known, float degrees, TTurn turn, double theta,
                                               double cosine, double sine, double inverseLength) {
     float s, c;
     if (SinCosOfDegreesNear(degrees, turn.Hi, turn.Lo, theta, cosine, sine, inverseLength, s, c)) {
         known = TKnownSinCos::Of(degrees, s, c);
     }
+}
+
+// The direction of the auxiliary plane's slip line as the slip pass finds
+// it: the lower end of the given plane's normal, in the pass's east-north-up
+// frame. For a dip in (0, 90] the normal points upwards or lies flat; its
+// lower end has the polar angle pi - dip (pair (-cos dip, sin dip)) and the
+// longitude pi - strike (pair (-cos strike, sin strike)), strike reduced
+// into [0, 360). The angles in extended precision, then rounded: within
+// 2^-51 of their pairs' angles. Other dips are left to the pass.
+void KnowDirection(float strike, float dip, TKnownDirection& known) {
+    if (!(dip > 0.0f && dip <= 90.0f) || !std::isfinite(strike)) return;
+    double ss, cs, sd, cd;
+    SinCosDegrees(strike, ss, cs);
+    SinCosDegrees(dip, sd, cd);
+    double reduced = std::fmod(static_cast<double>(strike), 360.0);  // exact, and so is the turn
+    if (reduced < 0) reduced += 360.0;
+    constexpr Extended kPi = 0xC90FDAA22168C235p-62L;
+    known.Polar = {static_cast<double>(kPi - Rad(static_cast<Extended>(dip))), -cd, sd};
+    known.Longitude = {static_cast<double>(kPi - Rad(static_cast<Extended>(reduced))), -cs, ss};
+    known.Known = true;
 }
 
 TPlaneAngles AuxiliaryOf(const TVecX& givenNormal, const TVecX& givenSlip, TEulerSines* sines = nullptr) {
@@ -290,12 +310,13 @@ TMechanism MechanismOf(float strike, float dip, float rake) {
     return m;
 }
 
-TMechanism MechanismOf(float strike, float dip, float rake, bool withAxes, TEulerSines& sines) {
+TMechanism MechanismOf(float strike, float dip, float rake, bool withAxes, TKnownSlipSteps& known) {
     TVecX n, u;
     NormalAndSlip(strike, dip, rake, n, u);
     TMechanism m;
-    sines = TEulerSines{};
-    m.Auxiliary = AuxiliaryOf(n, u, &sines);
+    known = TKnownSlipSteps{};
+    m.Auxiliary = AuxiliaryOf(n, u, &known.Sines);
+    KnowDirection(strike, dip, known.Direction);
     if (withAxes) {
         AxesOf(n, u, m.P, m.T, m.B);
         m.Regime = StressRegime(m.P.Plunge, m.B.Plunge, m.T.Plunge);

@@ -33,7 +33,7 @@
 
 namespace pelvaro {
 
-struct TEulerSines;
+struct TKnownSlipSteps;
 
 struct TPlaneAngles {
     float Strike = 0;
@@ -73,10 +73,11 @@ const char* RegimeText(TRegime regime);
 // The auxiliary plane, the axes and the regime at once.
 TMechanism MechanismOf(float strike, float dip, float rake);
 
-// The same (with or without the axes) and, in sines, the singles of the sines
-// and cosines that the slip pass takes of the auxiliary plane's angles, where
-// the vectors settle them: a fraction of the cost of the pass's own.
-TMechanism MechanismOf(float strike, float dip, float rake, bool withAxes, TEulerSines& sines);
+// The same (with or without the axes) and, in known, what the slip pass of
+// the auxiliary plane can take from the vectors instead of its own series and
+// arc tangents: the singles of the sines and cosines of its angles where the
+// vectors settle them, and the direction its slip line lies near.
+TMechanism MechanismOf(float strike, float dip, float rake, bool withAxes, TKnownSlipSteps& known);
 
 // Starts to fetch what the mechanism of these angles will read, on this
 // thread: called a few records ahead, it keeps a loop over records from

@@ -42,11 +42,13 @@ Extended Sqrt(Extended x) {
     return r;
 }
 
-Extended ArcCos(Extended q) {
+Extended ArcCosSide(Extended q) {
     Extended qq = q * q;
     Extended rest = 1.0L - qq;
-    return ArcTan2(Sqrt(rest), q);
+    return Sqrt(rest);
 }
+
+Extended ArcCos(Extended q) { return ArcTan2(ArcCosSide(q), q); }
 
 void RaiseInvalidOperation() {
     ClearFloatingPointErrors();

@@ -120,8 +120,10 @@ void SinCosToSingle(Extended x, float& sine, float& cosine, bool doubleRoute);
 void SinCosDouble(Extended x, double& sine, double& cosine);
 Extended ArcTan2(Extended y, Extended x);
 Extended Sqrt(Extended x);
-// acos(q) = atan2(sqrt(1 - q*q), q), each step rounded to extended.
+// acos(q) = atan2(sqrt(1 - q*q), q), each step rounded to extended; the
+// first side of that arc tangent on its own.
 Extended ArcCos(Extended q);
+Extended ArcCosSide(Extended q);
 
 // Raises EInvalidOp and clears the error flags: an operand of the failed
 // conversion (the infinite quotient of a division by zero) may have raised

@@ -6,13 +6,16 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "faultdata/fault_data.h"
 #include "geometry/directional_operations.h"
 #include "mechanism/mechanism.h"
 #include "platform/extended.h"
+#include "platform/messages.h"
 
 namespace pelvaro {
 namespace {
@@ -253,29 +256,69 @@ char SenseOf(const TPlaneAngles& plane) {
     return d.Sense;
 }
 
-// The sines and cosines handed to the auxiliary planes' slip pass are the
-// pass's own (SinCosToSingle of the extended radians), for the special angles
-// and those far outside the ranges too, and belong to the plane's angles;
-// the same plane with and without them.
-TEST_F(MechanismTest, KnownSinesOfTheAuxiliaryPlaneAreThoseOfThePass) {
+class TNoTexts final : public TGridCells {
+public:
+    void SetCell(int, int, std::string_view) override {}
+    bool WantsTexts() const override { return false; }
+};
+
+// What the mechanisms hand to the auxiliary planes' slip pass: the sines and
+// cosines are the pass's own (SinCosToSingle of the extended radians) and
+// belong to the plane's angles, and the pass with all that is known gives
+// the same slip lines, senses and warnings as without, for the special
+// angles and those far outside the ranges too.
+TEST_F(MechanismTest, WhatIsKnownOfTheAuxiliarySlipStepsChangesNothing) {
     TRandomMechanisms gen;
-    for (int i = 0; i < 200000; ++i) {
+    constexpr int kRecords = 200000;
+    TDataSet withKnown, without;
+    ResizeData(withKnown, kRecords);
+    withKnown.DataCount = kRecords;
+    std::vector<TKnownSlipSteps> known(kRecords + 1);
+    int knownSines = 0;
+    for (int i = 1; i <= kRecords; ++i) {
         const float s = gen.Strike(), d = gen.Dip(), r = gen.Rake();
         SCOPED_TRACE(std::to_string(s) + "/" + std::to_string(d) + "/" + std::to_string(r));
-        TEulerSines sines;
-        const TMechanism m = MechanismOf(s, d, r, true, sines);
-        const TPlaneAngles& a = m.Auxiliary;
+        TKnownSlipSteps& steps = known[static_cast<std::size_t>(i)];
+        const TPlaneAngles a = MechanismOf(s, d, r, true, steps).Auxiliary;
         ASSERT_EQ(a, AuxiliaryPlane(s, d, r));
+        TDat& record = withKnown.Data[static_cast<std::size_t>(i)];
+        record.Strike = a.Strike, record.Dip = a.Dip, record.Rake = a.Rake;
         const float angles[3] = {a.Dip, RoundToSingle(90.0L - static_cast<Extended>(a.Strike)), a.Rake};
-        const TKnownSinCos* known[3] = {&sines.First, &sines.Second, &sines.Third};
+        const TKnownSinCos* sines[3] = {&steps.Sines.First, &steps.Sines.Second, &steps.Sines.Third};
         for (int k = 0; k < 3; ++k) {
-            if (known[k]->Tag == 0) continue;
-            ASSERT_TRUE(known[k]->IsOf(angles[k])) << k;
+            if (sines[k]->Tag == 0) continue;
+            ++knownSines;
+            ASSERT_TRUE(sines[k]->IsOf(angles[k])) << k;
             float sine, cosine;
             SinCosToSingle(pelvaro::Rad(static_cast<Extended>(angles[k])), sine, cosine, false);
-            ASSERT_EQ(known[k]->Sine, sine) << k;
-            ASSERT_EQ(known[k]->Cosine, cosine) << k;
+            ASSERT_EQ(sines[k]->Sine, sine) << k;
+            ASSERT_EQ(sines[k]->Cosine, cosine) << k;
         }
+    }
+    EXPECT_GT(knownSines, 2 * kRecords);
+    without = withKnown;
+    TNoTexts grid;
+    ClearFloatingPointErrors();
+    ComputeFaultPlanes(withKnown, grid);
+    ComputeFaultPlanes(without, grid);
+    std::vector<std::string> messagesWith, messagesWithout;
+    {
+        TMessageCollector collector;
+        ComputeSlipLines(withKnown, grid, 1, kRecords, {}, known.data());
+        messagesWith = collector.Messages;
+    }
+    {
+        TMessageCollector collector;
+        ComputeSlipLines(without, grid, 1, kRecords, {});
+        messagesWithout = collector.Messages;
+    }
+    EXPECT_EQ(messagesWith, messagesWithout);
+    for (int i = 1; i <= kRecords; ++i) {
+        const TDat& a = withKnown.Data[static_cast<std::size_t>(i)];
+        const TDat& b = without.Data[static_cast<std::size_t>(i)];
+        ASSERT_TRUE(std::memcmp(&a, &b, sizeof a) == 0) << "record " << i << ": " << a.Saz << " " << a.Spl << " "
+                                                        << a.Sense << " against " << b.Saz << " " << b.Spl << " "
+                                                        << b.Sense;
     }
 }
 

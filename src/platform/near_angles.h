@@ -1,19 +1,22 @@
-// The singles of the sine and cosine of an angle in degrees, as the passes
-// take them (SinCosToSingle of the extended radians), from a nearby angle
-// whose sine and cosine are known as the sides of a pair: the auxiliary
-// planes' angles come from the arc tangents of such pairs, so their sines and
-// cosines need no series. Double precision only, written to be inlined.
+// Results of the passes' extended steps from a nearby angle whose sine and
+// cosine are known as the sides of a pair: the singles of the sine and
+// cosine of an angle in degrees (SinCosToSingle of the extended radians),
+// and of an arc tangent in degrees (fpatan, then Deg). The auxiliary planes'
+// angles come from the arc tangents of such pairs, and their slip lines lie
+// along the given planes' normals, so these need no series. Double precision
+// only, written to be inlined; each gives up where it cannot be sure.
 #pragma once
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 
+#include "platform/double_trigonometry.h"
 #include "platform/extended.h"
 
 namespace pelvaro {
 
-namespace near_sines_detail {
+namespace near_angles_detail {
 
 // pi/180 in extended precision as Hi + Lo exactly, Hi of 29 significant bits:
 // a single's degrees times Hi is exact in double precision.
@@ -38,7 +41,21 @@ static_assert(static_cast<long double>(kRadPerDegHi) + kRadPerDegLo == kRadPerDe
     return true;
 }
 
-}  // namespace near_sines_detail
+// The same for every value within 2^-42 of v, which may be up to 2^11: in
+// v's binade that is 2^(10 - e) units of v's last place, twice that as margin.
+[[gnu::always_inline]] inline bool CertainSingleWithinDegrees(double v, float& single) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+    const int exponent = static_cast<int>((bits >> 52) & 0x7FFu) - 1023;
+    if (exponent < -16 || exponent > 10) return false;
+    const std::int64_t fromMidpoint =
+        static_cast<std::int64_t>(bits & ((std::uint64_t{1} << 29) - 1)) - (std::int64_t{1} << 28);
+    const std::int64_t margin = std::int64_t{1} << (11 - exponent);
+    if (fromMidpoint >= -margin && fromMidpoint <= margin) return false;
+    single = static_cast<float>(v);
+    return true;
+}
+
+}  // namespace near_angles_detail
 
 // The reference angle is turnHi + turnLo + theta (radians), a constant turn
 // as the sum of two doubles and theta from a double arc tangent, within
@@ -60,7 +77,7 @@ static_assert(static_cast<long double>(kRadPerDegHi) + kRadPerDegLo == kRadPerDe
 [[gnu::always_inline]] inline bool SinCosOfDegreesNear(float degrees, double turnHi, double turnLo, double theta,
                                                        double cosine, double sine, double inverseLength,
                                                        float& sineSingle, float& cosineSingle) {
-    using namespace near_sines_detail;
+    using namespace near_angles_detail;
     const double deg = degrees;
     const double p = deg * kRadPerDegHi;  // exact
     // p - theta as s + e exactly (Knuth's two-sum).
@@ -83,6 +100,29 @@ static_assert(static_cast<long double>(kRadPerDegHi) + kRadPerDegLo == kRadPerDe
     sineSingle = sn;
     cosineSingle = cs;
     return true;
+}
+
+// RoundToSingle(Deg(ArcTan2(y, x))) from the angle nearAngle (radians, in
+// (-pi, pi]) within 2^-49 of the angle of the pair (nearCos, nearSin): the
+// arc tangent is nearAngle + atan(w), w = (y nearCos - x nearSin) / (x
+// nearCos + y nearSin), for |w| below 2^-12 (the pair within a quarter turn).
+// The rounding of x and y to double moves the angle by 2^-53 at most, w is
+// within 2^-52, atan(w) = w - w^3 / 3 within 2^-62, the sum within 2^-51.3:
+// 2^-48.4 radians; in degrees, with the factor's rounding, below 2^-42, and
+// fpatan and Deg are within 2^-55 of the true value. False, and nothing
+// stored, where that does not settle the single, and near the cut at pi,
+// where the arc tangent's range ends.
+[[gnu::always_inline]] inline bool ArcTanDegreesNear(Extended y, Extended x, double nearAngle, double nearCos,
+                                                     double nearSin, float& degrees) {
+    using namespace near_angles_detail;
+    const double yd = static_cast<double>(y), xd = static_cast<double>(x);
+    const double along = xd * nearCos + yd * nearSin;
+    const double across = yd * nearCos - xd * nearSin;
+    if (!(along > 0 && std::fabs(across) < 0x1p-12 * along)) return false;
+    const double w = across / along;
+    const double angle = nearAngle + (w - w * w * w * (1.0 / 3));
+    if (!(std::fabs(angle) < 3.14159)) return false;
+    return CertainSingleWithinDegrees(angle * kDegreesPerRadian, degrees);
 }
 
 }  // namespace pelvaro
