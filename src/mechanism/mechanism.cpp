@@ -92,13 +92,24 @@ void SinCosDegrees(float degrees, double& sine, double& cosine) {
 
 // The unit normal n (upwards, into the hanging wall) and the unit slip u of
 // the hanging wall.
-void NormalAndSlip(float strike, float dip, float rake, TVecX& n, TVecX& u) {
+// The sines and cosines of the strike and the dip, which the normal is made of.
+struct TPlaneSines {
+    double Ss = 0, Cs = 0, Sd = 0, Cd = 0;
+};
+
+void NormalAndSlip(float strike, float dip, float rake, TVecX& n, TVecX& u, TPlaneSines& sines) {
     double ss, cs, sd, cd, sr, cr;
     SinCosDegrees(strike, ss, cs);
     SinCosDegrees(dip, sd, cd);
     SinCosDegrees(rake, sr, cr);
     n = {-sd * ss, sd * cs, -cd};
     u = {cr * cs + cd * sr * ss, cr * ss - cd * sr * cs, -sr * sd};
+    sines = {ss, cs, sd, cd};
+}
+
+void NormalAndSlip(float strike, float dip, float rake, TVecX& n, TVecX& u) {
+    TPlaneSines sines;
+    NormalAndSlip(strike, dip, rake, n, u, sines);
 }
 
 double Degrees(double y, double x) { return ArcTan2Double(y, x) * kDegreesPerRadian; }
@@ -143,11 +154,9 @@ constexpr TTurn kQuarterLessFullTurn = [] {
 // longitude pi - strike (pair (-cos strike, sin strike)), strike reduced
 // into [0, 360). The angles in extended precision, then rounded: within
 // 2^-51 of their pairs' angles. Other dips are left to the pass.
-void KnowDirection(float strike, float dip, TKnownDirection& known) {
+void KnowDirection(float strike, float dip, const TPlaneSines& sines, TKnownDirection& known) {
     if (!(dip > 0.0f && dip <= 90.0f) || !std::isfinite(strike)) return;
-    double ss, cs, sd, cd;
-    SinCosDegrees(strike, ss, cs);
-    SinCosDegrees(dip, sd, cd);
+    const double ss = sines.Ss, cs = sines.Cs, sd = sines.Sd, cd = sines.Cd;
     double reduced = std::fmod(static_cast<double>(strike), 360.0);  // exact, and so is the turn
     if (reduced < 0) reduced += 360.0;
     constexpr Extended kPi = 0xC90FDAA22168C235p-62L;
@@ -312,11 +321,12 @@ TMechanism MechanismOf(float strike, float dip, float rake) {
 
 TMechanism MechanismOf(float strike, float dip, float rake, bool withAxes, TKnownSlipSteps& known) {
     TVecX n, u;
-    NormalAndSlip(strike, dip, rake, n, u);
+    TPlaneSines sines;
+    NormalAndSlip(strike, dip, rake, n, u, sines);
     TMechanism m;
     known = TKnownSlipSteps{};
     m.Auxiliary = AuxiliaryOf(n, u, &known.Sines);
-    KnowDirection(strike, dip, known.Direction);
+    KnowDirection(strike, dip, sines, known.Direction);
     if (withAxes) {
         AxesOf(n, u, m.P, m.T, m.B);
         m.Regime = StressRegime(m.P.Plunge, m.B.Plunge, m.T.Plunge);

@@ -42,12 +42,6 @@ Extended Sqrt(Extended x) {
     return r;
 }
 
-Extended ArcCosSide(Extended q) {
-    Extended qq = q * q;
-    Extended rest = 1.0L - qq;
-    return Sqrt(rest);
-}
-
 Extended ArcCos(Extended q) { return ArcTan2(ArcCosSide(q), q); }
 
 void RaiseInvalidOperation() {

@@ -123,7 +123,11 @@ Extended Sqrt(Extended x);
 // acos(q) = atan2(sqrt(1 - q*q), q), each step rounded to extended; the
 // first side of that arc tangent on its own.
 Extended ArcCos(Extended q);
-Extended ArcCosSide(Extended q);
+inline Extended ArcCosSide(Extended q) {
+    const Extended qq = q * q;
+    const Extended rest = 1.0L - qq;
+    return Sqrt(rest);
+}
 
 // Raises EInvalidOp and clears the error flags: an operand of the failed
 // conversion (the infinite quotient of a division by zero) may have raised
