@@ -89,12 +89,22 @@ bool SenseOfRakeOf(float rake, TRoutes routes, char& sense) {
 }
 
 // Not inlined into the loop of the pass, which is faster so.
+// The slip step, with or without what is known of it beforehand.
 struct TSlipLine {
     template <class Policy>
-    [[gnu::noinline]] static bool Take(TDat& d, TRoutes routes, const TKnownSlipSteps* known = nullptr) {
+    static bool Take(TDat& d, TRoutes routes) {
+        return TakeWith<Policy, false>(d, routes, nullptr);
+    }
+    template <class Policy>
+    static bool Take(TDat& d, TRoutes routes, const TKnownSlipSteps* known) {
+        return TakeWith<Policy, true>(d, routes, known);
+    }
+
+    template <class Policy, bool kKnown>
+    [[gnu::noinline]] static bool TakeWith(TDat& d, TRoutes routes, const TKnownSlipSteps* known) {
         using namespace directional_steps;
         const TMatrix3 m = EulerMatrixOf<Policy>(d.Dip, Policy::Store(90.0L - X(d.Strike)), d.Rake, routes,
-                                                 known != nullptr ? &known->Sines : nullptr);
+                                                 kKnown ? &known->Sines : nullptr);
         TVec3 v = MulMatVecOf<Policy>(m, StartVector());
         char sense;
         if (!SenseOfRakeOf<Policy>(d.Rake, routes, sense)) return false;
@@ -103,7 +113,13 @@ struct TSlipLine {
         // Take the line at its lower end; an exactly horizontal vector stays.
         if (v.z > 0.0f) v = NegateVec(v);
         TAnglePair azPl;
-        if (!VecToAzPlOf<Policy>(v, azPl, known != nullptr ? &known->Direction : nullptr)) return false;
+        bool taken;
+        if constexpr (kKnown) {
+            taken = VecToAzPlOf<Policy>(v, azPl, known->Direction);
+        } else {
+            taken = VecToAzPlOf<Policy>(v, azPl);
+        }
+        if (!taken) return false;
         float saz;
         if (!RealModOf<Policy>(Policy::Store(X(azPl.first) + 720.0L), 360.0f, routes, saz)) return false;
         const struct {
@@ -171,12 +187,12 @@ void ComputeSlipLines(TDataSet& set, TGridCells& grid, TRoutes routes) {
     ComputeSlipLines(set, grid, 1, set.DataCount, routes);
 }
 
-void ComputeSlipLines(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last, TRoutes routes) {
-    ComputeSlipLines(set, grid, first, last, routes, nullptr);
-}
+namespace {
 
-void ComputeSlipLines(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last, TRoutes routes,
-                      const TKnownSlipSteps* known) {
+// The slip pass's loop; known is none or one array, known[i] for record i.
+template <class... Known>
+void SlipLinesOf(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last, TRoutes routes,
+                 Known... known) {
     ClearFloatingPointErrors();
     // A record leaves the flags clear (or ends the pass), and so does the
     // start vector, made once; only the grid runs other code between two
@@ -185,13 +201,24 @@ void ComputeSlipLines(TDataSet& set, TGridCells& grid, std::int32_t first, std::
     const bool texts = grid.WantsTexts();
     for (std::int32_t i = first; i <= last; ++i) {
         TDat& d = set.Data[static_cast<std::size_t>(i)];
-        TakeRecord<TSlipLine>(d, !texts || i == first, routes,
-                              known != nullptr ? &known[static_cast<std::size_t>(i)] : nullptr);
+        TakeRecord<TSlipLine>(d, !texts || i == first, routes, (known + i)...);
         if (!texts) continue;
         SetNumberCell(grid, 6, i, d.Saz, routes);
         SetNumberCell(grid, 7, i, d.Spl, routes);
         grid.SetCell(8, i, d.SenseText());
     }
+}
+
+}  // namespace
+
+void ComputeSlipLines(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last, TRoutes routes) {
+    SlipLinesOf(set, grid, first, last, routes);
+}
+
+void ComputeSlipLines(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last, TRoutes routes,
+                      const TKnownSlipSteps* known) {
+    if (known == nullptr) return SlipLinesOf(set, grid, first, last, routes);
+    SlipLinesOf(set, grid, first, last, routes, known);
 }
 
 }  // namespace pelvaro

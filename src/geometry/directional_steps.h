@@ -118,7 +118,8 @@ float DotProductOf(const TVec3& a, const TVec3& b) {
 // zero length, whose message the second run shows). With a known direction
 // the arc tangents are taken from it where that settles their singles.
 template <class Policy>
-bool VecToPolarOf(const TVec3& v, TAnglePair& result, const TKnownDirection* known = nullptr) {
+[[gnu::always_inline]] inline bool VecToPolarOf(const TVec3& v, TAnglePair& result,
+                                                const TKnownDirection* known = nullptr) {
     const float r = Policy::Store(Sqrt(X(DotProductOf<Policy>(v, v))));
     if (r == 0.0f) {
         if constexpr (Policy::kOnce) return false;
@@ -127,16 +128,19 @@ bool VecToPolarOf(const TVec3& v, TAnglePair& result, const TKnownDirection* kno
         return true;
     }
     const Extended q = X(v.z) / X(r);
-    const Extended side = ArcCosSide(q);
     float theta, phi;
-    if (known == nullptr || !known->Known ||
-        !ArcTanDegreesNear(side, q, known->Polar.Angle, known->Polar.Cos, known->Polar.Sin, theta)) {
-        theta = RoundToSingle(Deg(ArcTan2(side, q)));
-    }
-    if (known == nullptr || !known->Known ||
-        !ArcTanDegreesNear(X(v.y), X(v.x), known->Longitude.Angle, known->Longitude.Cos, known->Longitude.Sin,
-                           phi)) {
+    if (known == nullptr || !known->Known) {
+        theta = RoundToSingle(Deg(ArcCos(q)));
         phi = RoundToSingle(Deg(ArcTan2(X(v.y), X(v.x))));
+    } else {
+        const Extended side = ArcCosSide(q);
+        if (!ArcTanDegreesNear(side, q, known->Polar.Angle, known->Polar.Cos, known->Polar.Sin, theta)) {
+            theta = RoundToSingle(Deg(ArcTan2(side, q)));
+        }
+        if (!ArcTanDegreesNear(X(v.y), X(v.x), known->Longitude.Angle, known->Longitude.Cos,
+                               known->Longitude.Sin, phi)) {
+            phi = RoundToSingle(Deg(ArcTan2(X(v.y), X(v.x))));
+        }
     }
     result = TAnglePair{theta, phi};
     Policy::Check(result);
@@ -144,9 +148,17 @@ bool VecToPolarOf(const TVec3& v, TAnglePair& result, const TKnownDirection* kno
 }
 
 template <class Policy>
-[[gnu::noinline]] bool VecToAzPlOf(const TVec3& v, TAnglePair& result, const TKnownDirection* known = nullptr) {
+[[gnu::noinline]] bool VecToAzPlOf(const TVec3& v, TAnglePair& result) {
     TAnglePair polar;
-    if (!VecToPolarOf<Policy>(v, polar, known)) return false;
+    if (!VecToPolarOf<Policy>(v, polar)) return false;
+    result = PolarToAzPlOf<Policy>(polar);
+    return true;
+}
+
+template <class Policy>
+[[gnu::noinline]] bool VecToAzPlOf(const TVec3& v, TAnglePair& result, const TKnownDirection& known) {
+    TAnglePair polar;
+    if (!VecToPolarOf<Policy>(v, polar, &known)) return false;
     result = PolarToAzPlOf<Policy>(polar);
     return true;
 }
