@@ -90,13 +90,13 @@ void SinCosDegrees(float degrees, double& sine, double& cosine) {
     cosine = entry.Cosine;
 }
 
-// The unit normal n (upwards, into the hanging wall) and the unit slip u of
-// the hanging wall.
 // The sines and cosines of the strike and the dip, which the normal is made of.
 struct TPlaneSines {
     double Ss = 0, Cs = 0, Sd = 0, Cd = 0;
 };
 
+// The unit normal n (upwards, into the hanging wall) and the unit slip u of
+// the hanging wall.
 void NormalAndSlip(float strike, float dip, float rake, TVecX& n, TVecX& u, TPlaneSines& sines) {
     double ss, cs, sd, cd, sr, cr;
     SinCosDegrees(strike, ss, cs);
@@ -122,8 +122,8 @@ float Azimuth360(double a) {
     return s >= 360.0f ? 0.0f : s;
 }
 
-// A turn of the reference angles below, pi/2 or pi/2 - 2 pi, as sums of two
-// doubles (the second exact to the rounding of the first's rest).
+// A turn of the reference angles below, pi/2 or pi/2 - 2 pi, as the sum of
+// a double and the rest (to within 2^-100).
 struct TTurn {
     double Hi = 0, Lo = 0;
 };
