@@ -60,9 +60,8 @@ int main(int argc, char** argv) {
         if (!direction.Known) continue;
         TVec3 v = MulMatVec(EulerMatrix(angles[0], angles[1], a.Rake), start);
         if (v.z > 0.0f) v = NegateVec(v);
-        const float r = RoundToSingle(Sqrt(static_cast<Extended>(
-            RoundToSingle(static_cast<Extended>(v.x) * v.x + static_cast<Extended>(v.y) * v.y +
-                          static_cast<Extended>(v.z) * v.z))));
+        const float r =
+            RoundToSingle(Sqrt(static_cast<Extended>(directional_steps::DotProductOf<TCheckEachStep>(v, v))));
         if (r == 0.0f) continue;
         const Extended q = static_cast<Extended>(v.z) / r;
         const struct {

@@ -186,8 +186,6 @@ TPlaneAngles AuxiliaryOf(const TVecX& givenNormal, const TVecX& givenSlip, TEule
     double strike = strikeRadians * kDegreesPerRadian;  // in [-180, 180]
     double nz = n.z;
     const bool vertical = plane.Dip == 90.0f;
-    // The strike's pair before a flip: (sin, cos) of the strike.
-    const double strikeSine = -n.x, strikeCosine = n.y;
     if (vertical) {
         // Vertical: the description with the strike in [0, 180).
         nz = 0;
@@ -222,8 +220,8 @@ TPlaneAngles AuxiliaryOf(const TVecX& givenNormal, const TVecX& givenSlip, TEule
         KnowSinCos(sines->First, plane.Dip, TTurn{}, dip, -n.z, h, 1.0);
         if (!vertical) {
             KnowSinCos(sines->Second, RoundToSingle(90.0L - static_cast<Extended>(plane.Strike)),
-                       strikeRadians < 0 ? kQuarterLessFullTurn : kQuarterTurn, -strikeRadians, strikeSine,
-                       strikeCosine, inverseH);
+                       strikeRadians < 0 ? kQuarterLessFullTurn : kQuarterTurn, -strikeRadians, -n.x, n.y,
+                       inverseH);
         }
         KnowSinCos(sines->Third, plane.Rake, TTurn{}, rake, along, upDip, inverseH);
     }

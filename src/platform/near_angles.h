@@ -25,34 +25,31 @@ inline constexpr double kRadPerDegHi =
 inline constexpr double kRadPerDegLo = static_cast<double>(kRadPerDeg - kRadPerDegHi);
 static_assert(static_cast<long double>(kRadPerDegHi) + kRadPerDegLo == kRadPerDeg);
 
-// The single nearest to v when every value within 2^-48 of v has that same
-// nearest single; false when one may not, and for |v| below 2^-20 or from 2
-// up. In v's binade 2^-48 is 2^(4 - e) units of v's last place (2^(e - 52));
-// the margin is twice that.
-[[gnu::always_inline]] inline bool CertainSingleNear(double v, float& single) {
+// The single nearest to v when every value within 2^kError of v has that
+// same nearest single; false when one may not, and for v's exponent e
+// outside [kLowest, kHighest]. In v's binade 2^kError is 2^(kError + 52 - e)
+// units of v's last place; the margin is twice that.
+template <int kError, int kLowest, int kHighest>
+[[gnu::always_inline]] inline bool CertainSingleWithin(double v, float& single) {
+    static_assert(kError + 53 - kLowest < 28, "the margin must stay below the distance between midpoints");
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
     const int exponent = static_cast<int>((bits >> 52) & 0x7FFu) - 1023;
-    if (exponent < -20 || exponent > 0) return false;
+    if (exponent < kLowest || exponent > kHighest) return false;
     const std::int64_t fromMidpoint =
         static_cast<std::int64_t>(bits & ((std::uint64_t{1} << 29) - 1)) - (std::int64_t{1} << 28);
-    const std::int64_t margin = std::int64_t{1} << (5 - exponent);
+    const std::int64_t margin = std::int64_t{1} << (kError + 53 - exponent);
     if (fromMidpoint >= -margin && fromMidpoint <= margin) return false;
     single = static_cast<float>(v);
     return true;
 }
 
-// The same for every value within 2^-42 of v, which may be up to 2^11: in
-// v's binade that is 2^(10 - e) units of v's last place, twice that as margin.
+// Sines and cosines within 2^-48, from 2^-20 up to 2; degrees within 2^-42,
+// from 2^-16 up to 2^11.
+[[gnu::always_inline]] inline bool CertainSingleNear(double v, float& single) {
+    return CertainSingleWithin<-48, -20, 0>(v, single);
+}
 [[gnu::always_inline]] inline bool CertainSingleWithinDegrees(double v, float& single) {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
-    const int exponent = static_cast<int>((bits >> 52) & 0x7FFu) - 1023;
-    if (exponent < -16 || exponent > 10) return false;
-    const std::int64_t fromMidpoint =
-        static_cast<std::int64_t>(bits & ((std::uint64_t{1} << 29) - 1)) - (std::int64_t{1} << 28);
-    const std::int64_t margin = std::int64_t{1} << (11 - exponent);
-    if (fromMidpoint >= -margin && fromMidpoint <= margin) return false;
-    single = static_cast<float>(v);
-    return true;
+    return CertainSingleWithin<-42, -16, 10>(v, single);
 }
 
 }  // namespace near_angles_detail
