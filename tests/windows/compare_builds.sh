@@ -34,6 +34,9 @@ mkdir -p folder
 
 failures=0
 cases=0
+# Every run takes a second or two; one that takes minutes has hung, and is
+# stopped and named instead of holding up the whole comparison.
+limit=120
 # run NAME ARGS...: both converters in the same folder, standard input from
 # $stdin_file (or nothing), outputs named NAME.*; then compared.
 run() {
@@ -41,10 +44,14 @@ run() {
   local input=/dev/null
   if [ -n "${stdin_file:-}" ]; then input="$work/$stdin_file"; fi
   set +e
-  (cd linux && "$linux" "$@" < "$input" > "../$name.linux.out" 2> "../$name.linux.err"; echo $? > "../$name.linux.status")
-  (cd windows && "$wine_run" "$windows" "$@" < "$input" > "../$name.windows.out" 2> "../$name.windows.err"; echo $? > "../$name.windows.status")
+  (cd linux && timeout -k 10 "$limit" "$linux" "$@" < "$input" > "../$name.linux.out" 2> "../$name.linux.err"; echo $? > "../$name.linux.status")
+  (cd windows && timeout -k 10 "$limit" "$wine_run" "$windows" "$@" < "$input" > "../$name.windows.out" 2> "../$name.windows.err"; echo $? > "../$name.windows.status")
   set -e
   cases=$((cases + 1))
+  local build
+  for build in linux windows; do
+    if [ "$(cat "$name.$build.status")" = 124 ]; then echo "HUNG: $name ($build, stopped after $limit s): $*"; fi
+  done
   local part
   for part in out err status; do
     if ! cmp -s "$name.linux.$part" "$name.windows.$part"; then

@@ -4,10 +4,8 @@
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
-#include <latch>
 #include <mutex>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -122,12 +120,18 @@ void Sweep(const TDataSet& set, TRecordWriter& writer, int threads, TFileHandle*
     std::mutex mutex;
     std::condition_variable changed;
     bool stop = false;
+    // Workers start once the slots are laid out. Under the mutex rather than
+    // a std::latch: the Windows build's latch (no futex there) can miss its
+    // wake-up and leave every thread waiting.
+    bool started = false;
     std::size_t workers = 0;
     std::vector<TSlot> slots;
-    std::latch go(1);
     auto work = [&](std::size_t w) {
         InitFloatingPoint();
-        go.wait();
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return started; });
+        }
         for (std::int64_t j = static_cast<std::int64_t>(w); j < runCount; j += static_cast<std::int64_t>(workers)) {
             TSlot& slot = slots[static_cast<std::size_t>(j % static_cast<std::int64_t>(slots.size()))];
             {
@@ -144,21 +148,25 @@ void Sweep(const TDataSet& set, TRecordWriter& writer, int threads, TFileHandle*
             changed.notify_all();
         }
     };
+    // Laid out before any thread waits on it, so nothing here can throw
+    // while a worker waits to start.
+    slots.resize(static_cast<std::size_t>(2 * wanted));
     std::vector<std::jthread> pool;
     pool.reserve(static_cast<std::size_t>(wanted));
     try {
         for (std::int64_t w = 0; w < wanted; ++w) pool.emplace_back(work, static_cast<std::size_t>(w));
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {
         // No more threads to be had: those there are take all the runs.
     }
-    workers = pool.size();
-    if (workers == 0) {
-        go.count_down();
-        return Sweep(set, writer, 1, file, showMessages, temporary);
+    if (pool.empty()) return Sweep(set, writer, 1, file, showMessages, temporary);
+    {
+        std::lock_guard lock(mutex);
+        workers = pool.size();
+        slots.resize(2 * workers);  // fewer threads than wanted: fewer slots
+        for (std::size_t k = 0; k < slots.size(); ++k) slots[k].Index = static_cast<std::int64_t>(k);
+        started = true;
     }
-    slots.resize(2 * workers);
-    for (std::size_t k = 0; k < slots.size(); ++k) slots[k].Index = static_cast<std::int64_t>(k);
-    go.count_down();
+    changed.notify_all();
 
     std::exception_ptr failure;
     for (std::int64_t j = 0; j < runCount && !failure; ++j) {
