@@ -53,9 +53,12 @@ inline double ArcTan2Double(double y, double x) {
         const int i = static_cast<int>(n / d * 64.0 + 0.5);
         const double c = i * 0x1p-6;
         const double r = (n - c * d) / (d + c * n);
+        // Constants, as -frounding-math leaves a quotient of literals in an
+        // expression to run time.
+        constexpr double third = 1.0 / 3, fifth = 1.0 / 5, seventh = 1.0 / 7;
         const double z = r * r;
         hi = kArcTanTable[i].Hi;
-        lo = kArcTanTable[i].Lo + (r + r * z * (-1.0 / 3 + z * (1.0 / 5 - z * (1.0 / 7))));
+        lo = kArcTanTable[i].Lo + (r + r * z * (-third + z * (fifth - z * seventh)));
     }
     // atan(n/d) in [0, pi/4] is hi + lo; the quadrant, and the signs of
     // zeros as the C library gives them.

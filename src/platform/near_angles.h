@@ -117,7 +117,8 @@ template <int kError, int kLowest, int kHighest>
     const double across = yd * nearCos - xd * nearSin;
     if (!(along > 0 && std::fabs(across) < 0x1p-12 * along)) return false;
     const double w = across / along;
-    const double angle = nearAngle + (w - w * w * w * (1.0 / 3));
+    constexpr double third = 1.0 / 3;  // a constant: see ArcTan2Double
+    const double angle = nearAngle + (w - w * w * w * third);
     if (!(std::fabs(angle) < 3.14159)) return false;
     return CertainSingleWithinDegrees(angle * kDegreesPerRadian, degrees);
 }

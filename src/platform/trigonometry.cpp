@@ -246,21 +246,15 @@ Extended CosOfReduced(const TReduced& r) {
 // 18th powers, whose first terms left out are below 1e-19; with the roundings
 // the results stay within about 2e-16 of their values.
 void DoubleKernels(double hi, double lo, double& sine, double& cosine) {
+    // The coefficients as constants: under -frounding-math a quotient of two
+    // literals written in the expression is left to run time.
+    constexpr double s3 = -1.0 / 6, s5 = 1.0 / 120, s7 = -1.0 / 5040, s9 = 1.0 / 362880, s11 = -1.0 / 39916800,
+                     s13 = 1.0 / 6227020800, s15 = -1.0 / 1307674368000, s17 = 1.0 / 355687428096000;
+    constexpr double c4 = 1.0 / 24, c6 = -1.0 / 720, c8 = 1.0 / 40320, c10 = -1.0 / 3628800, c12 = 1.0 / 479001600,
+                     c14 = -1.0 / 87178291200, c16 = 1.0 / 20922789888000, c18 = -1.0 / 6402373705728000;
     const double z = hi * hi;
-    const double sinTail =
-        -1.0 / 6 +
-        z * (1.0 / 120 +
-             z * (-1.0 / 5040 +
-                  z * (1.0 / 362880 +
-                       z * (-1.0 / 39916800 +
-                            z * (1.0 / 6227020800 + z * (-1.0 / 1307674368000 + z * (1.0 / 355687428096000)))))));
-    const double cosTail =
-        1.0 / 24 +
-        z * (-1.0 / 720 +
-             z * (1.0 / 40320 +
-                  z * (-1.0 / 3628800 +
-                       z * (1.0 / 479001600 +
-                            z * (-1.0 / 87178291200 + z * (1.0 / 20922789888000 + z * (-1.0 / 6402373705728000)))))));
+    const double sinTail = s3 + z * (s5 + z * (s7 + z * (s9 + z * (s11 + z * (s13 + z * (s15 + z * s17))))));
+    const double cosTail = c4 + z * (c6 + z * (c8 + z * (c10 + z * (c12 + z * (c14 + z * (c16 + z * c18))))));
     const double half = 1.0 - 0.5 * z;
     sine = hi + (hi * z * sinTail + lo * half);
     cosine = half + (z * z * cosTail - hi * lo);
@@ -420,8 +414,9 @@ constexpr TStepSinCos kStepSinCos[2 * kSteps + 1] = {
     const double step = (rounded - kRound) * 0x1p-6;
     const double b = (hi - step) + lo;
     const double z = b * b;
-    const double sinB = b + b * z * (-1.0 / 6 + z * (1.0 / 120 - z * (1.0 / 5040)));
-    const double cosBLessOne = z * (-0.5 + z * (1.0 / 24 - z * (1.0 / 720)));
+    constexpr double s3 = -1.0 / 6, s5 = 1.0 / 120, s7 = 1.0 / 5040, c4 = 1.0 / 24, c6 = 1.0 / 720;  // see DoubleKernels
+    const double sinB = b + b * z * (s3 + z * (s5 - z * s7));
+    const double cosBLessOne = z * (-0.5 + z * (c4 - z * c6));
     const TStepSinCos& at = kStepSinCos[j + kSteps];
     sine = at.Sine + (at.Sine * cosBLessOne + at.Cosine * sinB);
     cosine = at.Cosine + (at.Cosine * cosBLessOne - at.Sine * sinB);
