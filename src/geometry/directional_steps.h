@@ -128,19 +128,17 @@ template <class Policy>
         return true;
     }
     const Extended q = X(v.z) / X(r);
+    const bool near = known != nullptr && known->Known;
     float theta, phi;
-    if (known == nullptr || !known->Known) {
+    if (!near) {
         theta = RoundToSingle(Deg(ArcCos(q)));
+    } else if (const Extended side = ArcCosSide(q);
+               !ArcTanDegreesNear(side, q, known->Polar.Angle, known->Polar.Cos, known->Polar.Sin, theta)) {
+        theta = RoundToSingle(Deg(ArcTan2(side, q)));
+    }
+    if (!near || !ArcTanDegreesNear(X(v.y), X(v.x), known->Longitude.Angle, known->Longitude.Cos,
+                                    known->Longitude.Sin, phi)) {
         phi = RoundToSingle(Deg(ArcTan2(X(v.y), X(v.x))));
-    } else {
-        const Extended side = ArcCosSide(q);
-        if (!ArcTanDegreesNear(side, q, known->Polar.Angle, known->Polar.Cos, known->Polar.Sin, theta)) {
-            theta = RoundToSingle(Deg(ArcTan2(side, q)));
-        }
-        if (!ArcTanDegreesNear(X(v.y), X(v.x), known->Longitude.Angle, known->Longitude.Cos,
-                               known->Longitude.Sin, phi)) {
-            phi = RoundToSingle(Deg(ArcTan2(X(v.y), X(v.x))));
-        }
     }
     result = TAnglePair{theta, phi};
     Policy::Check(result);

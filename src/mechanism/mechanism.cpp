@@ -266,6 +266,27 @@ void AxesOf(const TVecX& n, const TVecX& u, TAxis& p, TAxis& t, TAxis& b) {
     b = AxisOf({n.y * u.z - n.z * u.y, n.z * u.x - n.x * u.z, n.x * u.y - n.y * u.x}, 1.0);
 }
 
+// The mechanism, without the axes unless withAxes, and what is known of the
+// auxiliary plane's slip steps unless known is null.
+TMechanism MechanismOfAngles(float strike, float dip, float rake, bool withAxes, TKnownSlipSteps* known) {
+    TVecX n, u;
+    TPlaneSines sines;
+    NormalAndSlip(strike, dip, rake, n, u, sines);
+    TMechanism m;
+    if (known != nullptr) {
+        *known = TKnownSlipSteps{};
+        m.Auxiliary = AuxiliaryOf(n, u, &known->Sines);
+        KnowDirection(strike, dip, sines, known->Direction);
+    } else {
+        m.Auxiliary = AuxiliaryOf(n, u);
+    }
+    if (withAxes) {
+        AxesOf(n, u, m.P, m.T, m.B);
+        m.Regime = StressRegime(m.P.Plunge, m.B.Plunge, m.T.Plunge);
+    }
+    return m;
+}
+
 }  // namespace
 
 void PrepareMechanism(float strike, float dip, float rake) {
@@ -308,28 +329,11 @@ const char* RegimeText(TRegime regime) {
 }
 
 TMechanism MechanismOf(float strike, float dip, float rake) {
-    TVecX n, u;
-    NormalAndSlip(strike, dip, rake, n, u);
-    TMechanism m;
-    m.Auxiliary = AuxiliaryOf(n, u);
-    AxesOf(n, u, m.P, m.T, m.B);
-    m.Regime = StressRegime(m.P.Plunge, m.B.Plunge, m.T.Plunge);
-    return m;
+    return MechanismOfAngles(strike, dip, rake, true, nullptr);
 }
 
 TMechanism MechanismOf(float strike, float dip, float rake, bool withAxes, TKnownSlipSteps& known) {
-    TVecX n, u;
-    TPlaneSines sines;
-    NormalAndSlip(strike, dip, rake, n, u, sines);
-    TMechanism m;
-    known = TKnownSlipSteps{};
-    m.Auxiliary = AuxiliaryOf(n, u, &known.Sines);
-    KnowDirection(strike, dip, sines, known.Direction);
-    if (withAxes) {
-        AxesOf(n, u, m.P, m.T, m.B);
-        m.Regime = StressRegime(m.P.Plunge, m.B.Plunge, m.T.Plunge);
-    }
-    return m;
+    return MechanismOfAngles(strike, dip, rake, withAxes, &known);
 }
 
 }  // namespace pelvaro
