@@ -306,6 +306,17 @@ void MechanismAxes(float strike, float dip, float rake, TAxis& p, TAxis& t, TAxi
     AxesOf(n, u, p, t, b);
 }
 
+void NormalAndSlipVectors(float strike, float dip, float rake, double n[3], double u[3]) {
+    TVecX vn, vu;
+    NormalAndSlip(strike, dip, rake, vn, vu);
+    n[0] = vn.x; n[1] = vn.y; n[2] = vn.z;
+    u[0] = vu.x; u[1] = vu.y; u[2] = vu.z;
+}
+
+TAxis AxisOfVector(double x, double y, double z) {
+    return AxisOf({x, y, z}, std::sqrt(x * x + y * y + z * z));
+}
+
 TRegime StressRegime(float pPlunge, float bPlunge, float tPlunge) {
     const float p = pPlunge, b = bPlunge, t = tPlunge;
     if (p >= 52 && t <= 35) return TRegime::NF;

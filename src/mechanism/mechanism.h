@@ -79,6 +79,16 @@ TMechanism MechanismOf(float strike, float dip, float rake);
 // vectors settle them, and the direction its slip line lies near.
 TMechanism MechanismOf(float strike, float dip, float rake, bool withAxes, TKnownSlipSteps& known);
 
+// The unit normal n (upwards, into the hanging wall) and the unit slip u of
+// the hanging wall of the given plane, north-east-down (x north, y east,
+// z down), in double precision: the vectors the other results come from.
+void NormalAndSlipVectors(float strike, float dip, float rake, double n[3], double u[3]);
+
+// The axis of the line along (x, y, z), north-east-down, by the rule of the
+// P, T and B axes above (lower end; nearly horizontal and vertical lines
+// settled as there). The vector need not be of unit length.
+TAxis AxisOfVector(double x, double y, double z);
+
 // Starts to fetch what the mechanism of these angles will read, on this
 // thread: called a few records ahead, it keeps a loop over records from
 // waiting for memory.

@@ -1,0 +1,287 @@
+// pelvaro-stress's command line.
+#include "options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+namespace pelvaro::stress_program {
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: pelvaro-stress INPUT [-o OUTPUT] [--format FORMAT] [--planes PLANES]\n"
+    "                      [--friction MU | --friction LOW:HIGH:STEP] [--iterations N]\n"
+    "                      [--noise N --noise-degrees D] [--bootstrap N --flip F]\n"
+    "                      [--confidence P] [--seed S] [--mechanisms FILE]\n"
+    "                      [--realizations FILE] [--group-by COLUMN | --cells LON,LAT]\n"
+    "Inverts focal mechanisms (strike, dip and rake of a nodal plane) for the\n"
+    "stress that made them slip: the principal axes sigma1 >= sigma2 >= sigma3\n"
+    "(compression positive) as trend and plunge of their lower ends, the shape\n"
+    "ratio R = (sigma1 - sigma2) / (sigma1 - sigma3) and phi = 1 - R, the\n"
+    "azimuth of the maximum horizontal stress SHmax, the stress regime and\n"
+    "R', the friction and the misfits, with confidence limits.\n"
+    "\n"
+    "  INPUT               the input file; - reads standard input\n"
+    "  --input LAYOUT      nied (the default): strike, dip and rake as the\n"
+    "                      first three numbers of each record; meca-a, meca-c:\n"
+    "                      GMT meca -Sa or -Sc tables\n"
+    "  --columns LIST      a delimited table with the fields by number:\n"
+    "                      strike=N,dip=N,rake=N and optionally id, time, lat,\n"
+    "                      lon, depth, mag=N\n"
+    "  --header            the first line of the table names its columns\n"
+    "  -o, --output FILE   write the report to FILE (- is standard output)\n"
+    "  --format FORMAT     text (the default): a short report; json: one\n"
+    "                      object; csv: a header row and one row per result\n"
+    "  --planes PLANES     instability (the default): of each mechanism's two\n"
+    "                      nodal planes the more unstable one, chosen again\n"
+    "                      after each inversion (Vavrycuk 2014); given: the\n"
+    "                      plane of the input (Michael 1984)\n"
+    "  --friction MU       the friction of the instability; LOW:HIGH:STEP\n"
+    "                      scans the range and takes the friction of the\n"
+    "                      highest mean instability (default 0.40:1.00:0.05)\n"
+    "  --iterations N      plane choices at each friction (default 6; fewer\n"
+    "                      are made once no choice changes)\n"
+    "  --noise N           realizations with every mechanism turned at random\n"
+    "                      for the confidence limits (default 100, or 0 with\n"
+    "                      --bootstrap)\n"
+    "  --noise-degrees D   the mean angle of those turns (default 5)\n"
+    "  --bootstrap N       realizations resampling the mechanisms with\n"
+    "                      replacement (Michael 1987; default 0)\n"
+    "  --flip F            the chance of a resampled mechanism's planes being\n"
+    "                      exchanged (default 0.5)\n"
+    "  --confidence P      percent of the realizations within the limits\n"
+    "                      (default 95)\n"
+    "  --seed S            the random numbers' seed (default 1); the same seed\n"
+    "                      gives the same output whatever the threads\n"
+    "  --threads N         threads to use (default: the processor's cores, at\n"
+    "                      most 8); changes no output byte\n"
+    "  --mechanisms FILE   also write one csv row per mechanism: the chosen\n"
+    "                      plane, its misfit, instability, normal and shear\n"
+    "                      traction\n"
+    "  --realizations FILE also write one csv row per realization: the axes, R\n"
+    "  --group-by COLUMN   invert each group of mechanisms with the same text\n"
+    "                      in COLUMN (id, time, lat, lon, depth, mag, or its\n"
+    "                      header name) on its own\n"
+    "  --cells LON,LAT     invert each cell of LON by LAT degrees on its own\n"
+    "  --min-per-cell N    groups and cells with fewer mechanisms are skipped\n"
+    "                      with a warning (default 20)\n"
+    "  -h, --help          show this help and exit\n"
+    "  --version           show the version and exit\n"
+    "\n"
+    "With groups or cells the report holds the inversion of all mechanisms,\n"
+    "then one result per group.\n"
+    "\n"
+    "Output files are written only once everything has succeeded, each to a\n"
+    "new file beside it that is renamed over it at the end.\n"
+    "\n"
+    "Exit status: 0 on success; 1 when the input cannot be read or inverted or\n"
+    "an output cannot be written (no output file is then created or changed);\n"
+    "2 for a usage error.\n"
+    "\n"
+    "Examples:\n"
+    "  pelvaro-stress faults.txt\n"
+    "  pelvaro-stress faults.txt --planes given --bootstrap 1000 --format json\n"
+    "  pelvaro-stress catalogue.csv --header --cells 1,1 --mechanisms fits.csv\n";
+
+bool Value(const std::vector<std::string>& arguments, std::size_t& i, const std::string& name, std::string& value,
+           std::string& error) {
+    const std::string& a = arguments[i];
+    if (a == name) {
+        if (i + 1 == arguments.size()) {
+            error = "option '" + name + "' needs a value";
+        } else {
+            value = arguments[++i];
+        }
+        return true;
+    }
+    if (a.rfind(name + "=", 0) == 0) {
+        value = a.substr(name.size() + 1);
+        return true;
+    }
+    return false;
+}
+
+bool Number(const std::string& text, double& value) {
+    if (text.empty() || text.front() == '+') return false;
+    const char* end = text.data() + text.size();
+    const auto [p, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && p == end && std::isfinite(value);
+}
+
+bool Whole(const std::string& text, long long& value) {
+    if (text.empty()) return false;
+    const char* end = text.data() + text.size();
+    const auto [p, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && p == end;
+}
+
+std::string Bad(const std::string& option, const std::string& value, const std::string& want) {
+    return "invalid value '" + value + "' for option '" + option + "': " + want;
+}
+
+std::string Friction(const std::string& text, stress::TFrictionRange& range) {
+    const std::size_t a = text.find(':');
+    if (a == std::string::npos) {
+        double mu;
+        if (!Number(text, mu)) return Bad("--friction", text, "expected a number or LOW:HIGH:STEP");
+        range = {mu, mu, 0};
+        return {};
+    }
+    const std::size_t b = text.find(':', a + 1);
+    double low, high, step;
+    if (b == std::string::npos || !Number(text.substr(0, a), low) || !Number(text.substr(a + 1, b - a - 1), high) ||
+        !Number(text.substr(b + 1), step)) {
+        return Bad("--friction", text, "expected a number or LOW:HIGH:STEP");
+    }
+    range = {low, high, step};
+    return {};
+}
+
+int DefaultThreads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(cores < 8 ? cores : 8);
+}
+
+}  // namespace
+
+std::string UsageText() { return kUsage; }
+
+std::string ParseArguments(const std::vector<std::string>& arguments, TStressOptions& o) {
+    o.Settings.Threads = DefaultThreads();
+    bool onlyOperands = false, inputGiven = false, columnsGiven = false, bootstrapGiven = false;
+    std::string v, error;
+    auto count = [&](const std::string& name, int& target, long long low) -> std::string {
+        long long n;
+        if (!Whole(v, n) || n < low || n > 100000000) {
+            return Bad(name, v, "expected a whole number of at least " + std::to_string(low));
+        }
+        target = static_cast<int>(n);
+        return {};
+    };
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        std::string problem;
+        if (onlyOperands || a.size() < 2 || a[0] != '-') {
+            if (o.HaveInput) return "more than one input file given ('" + o.Input + "' and '" + a + "')";
+            o.Input = a;
+            o.HaveInput = true;
+            continue;
+        }
+        if (a == "--") {
+            onlyOperands = true;
+        } else if (a == "-h" || a == "--help") {
+            o.Help = true;
+        } else if (a == "--version") {
+            o.Version = true;
+        } else if (a == "--header") {
+            o.Header = true;
+        } else if (Value(arguments, i, "-o", v, error) || Value(arguments, i, "--output", v, error)) {
+            if (error.empty()) o.Output = v == "-" ? std::string() : v;
+        } else if (Value(arguments, i, "--format", v, error)) {
+            if (!error.empty()) {
+            } else if (v == "text") {
+                o.Format = TReportFormat::Text;
+            } else if (v == "json") {
+                o.Format = TReportFormat::Json;
+            } else if (v == "csv") {
+                o.Format = TReportFormat::Csv;
+            } else {
+                problem = Bad("--format", v, "expected text, json or csv");
+            }
+        } else if (Value(arguments, i, "--input", v, error)) {
+            if (!error.empty()) {
+            } else if (v == "nied") {
+                o.InputKind = TInputKind::Nied;
+            } else if (v == "meca-a") {
+                o.InputKind = TInputKind::MecaA;
+            } else if (v == "meca-c") {
+                o.InputKind = TInputKind::MecaC;
+            } else {
+                problem = Bad("--input", v, "expected nied, meca-a or meca-c");
+            }
+            inputGiven = true;
+        } else if (Value(arguments, i, "--columns", v, error)) {
+            if (error.empty()) {
+                const std::string why = formats::ParseColumnsOption(v, o.Columns);
+                if (!why.empty()) problem = Bad("--columns", v, why);
+                columnsGiven = true;
+            }
+        } else if (Value(arguments, i, "--planes", v, error)) {
+            if (!error.empty()) {
+            } else if (v == "given") {
+                o.Settings.Planes = stress::TPlaneRule::Given;
+            } else if (v == "instability") {
+                o.Settings.Planes = stress::TPlaneRule::Instability;
+            } else {
+                problem = Bad("--planes", v, "expected given or instability");
+            }
+        } else if (Value(arguments, i, "--friction", v, error)) {
+            if (error.empty()) problem = Friction(v, o.Settings.Friction);
+        } else if (Value(arguments, i, "--iterations", v, error)) {
+            if (error.empty()) problem = count("--iterations", o.Settings.Iterations, 1);
+        } else if (Value(arguments, i, "--noise", v, error)) {
+            if (error.empty()) problem = count("--noise", o.Settings.NoiseRealizations, 0);
+            o.NoiseGiven = true;
+        } else if (Value(arguments, i, "--noise-degrees", v, error)) {
+            if (error.empty() && !Number(v, o.Settings.NoiseDegrees)) problem = Bad("--noise-degrees", v, "expected a number");
+        } else if (Value(arguments, i, "--bootstrap", v, error)) {
+            if (error.empty()) problem = count("--bootstrap", o.Settings.BootstrapRealizations, 0);
+            bootstrapGiven = true;
+        } else if (Value(arguments, i, "--flip", v, error)) {
+            if (error.empty() && !Number(v, o.Settings.Flip)) problem = Bad("--flip", v, "expected a number");
+        } else if (Value(arguments, i, "--confidence", v, error)) {
+            if (error.empty() && !Number(v, o.Settings.Confidence)) problem = Bad("--confidence", v, "expected a number");
+        } else if (Value(arguments, i, "--seed", v, error)) {
+            long long seed;
+            if (error.empty() && (!Whole(v, seed) || seed < 0)) {
+                problem = Bad("--seed", v, "expected a whole number of at least 0");
+            } else if (error.empty()) {
+                o.Settings.Seed = static_cast<std::uint64_t>(seed);
+            }
+        } else if (Value(arguments, i, "--threads", v, error)) {
+            if (error.empty()) problem = count("--threads", o.Settings.Threads, 1);
+        } else if (Value(arguments, i, "--mechanisms", v, error)) {
+            o.MechanismsFile = v;
+        } else if (Value(arguments, i, "--realizations", v, error)) {
+            o.RealizationsFile = v;
+        } else if (Value(arguments, i, "--group-by", v, error)) {
+            o.GroupBy = v;
+            if (error.empty() && v.empty()) problem = Bad("--group-by", v, "expected a column name");
+        } else if (Value(arguments, i, "--cells", v, error)) {
+            const std::size_t comma = v.find(',');
+            if (error.empty() && (comma == std::string::npos || !Number(v.substr(0, comma), o.CellLon) ||
+                                  !Number(v.substr(comma + 1), o.CellLat) || !(o.CellLon > 0) || !(o.CellLat > 0))) {
+                problem = Bad("--cells", v, "expected two sizes above 0 in degrees, LON,LAT");
+            }
+            o.Cells = true;
+        } else if (Value(arguments, i, "--min-per-cell", v, error)) {
+            int n = 0;
+            if (error.empty()) problem = count("--min-per-cell", n, 1);
+            o.MinPerCell = static_cast<std::size_t>(n);
+        } else if (a.rfind("--plot", 0) == 0) {
+            return "option '" + a.substr(0, a.find('=')) + "': pictures of the inversion are not available yet";
+        } else {
+            return "unknown option '" + a + "'";
+        }
+        if (!error.empty()) return error;
+        if (!problem.empty()) return problem;
+    }
+    if (o.Help || o.Version) return {};
+    if (!o.HaveInput) return "no input file given";
+    if (columnsGiven || (o.Header && !inputGiven)) {
+        if (inputGiven && o.InputKind != TInputKind::Nied) return "--columns and --header are for delimited tables, not --input meca-a or meca-c";
+        o.InputKind = TInputKind::Columns;
+    }
+    if (!o.GroupBy.empty() && o.Cells) return "--group-by and --cells cannot be given together";
+    if (bootstrapGiven && !o.NoiseGiven) o.Settings.NoiseRealizations = 0;
+    try {
+        stress::CheckSettings(o.Settings);
+    } catch (const stress::EStressError& e) {
+        return e.what();
+    }
+    return {};
+}
+
+}  // namespace pelvaro::stress_program

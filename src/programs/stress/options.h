@@ -1,0 +1,44 @@
+// pelvaro-stress's command line: its options, their parsing and the help text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "formats/catalogue_fields.h"
+#include "stress/stress_inversion.h"
+
+namespace pelvaro::stress_program {
+
+inline constexpr const char* kProgram = "pelvaro-stress";
+inline constexpr const char* kStandardInput = "standard input";
+inline constexpr const char* kStandardOutput = "standard output";
+
+enum class TInputKind { Nied, Columns, MecaA, MecaC };
+enum class TReportFormat { Text, Json, Csv };
+
+struct TStressOptions {
+    std::string Input;
+    bool HaveInput = false;
+    TInputKind InputKind = TInputKind::Nied;
+    formats::TColumnLayout Columns;
+    bool Header = false;
+    std::string Output;  // empty: standard output
+    TReportFormat Format = TReportFormat::Text;
+    std::string MechanismsFile, RealizationsFile;
+    stress::TInversionSettings Settings;
+    bool NoiseGiven = false;
+    std::string GroupBy;  // a column name, empty for none
+    bool Cells = false;
+    double CellLon = 0, CellLat = 0;
+    std::size_t MinPerCell = 20;
+    bool Help = false;
+    bool Version = false;
+};
+
+std::string UsageText();
+
+// Fills options; returns an empty text, or the usage error.
+std::string ParseArguments(const std::vector<std::string>& arguments, TStressOptions& options);
+
+}  // namespace pelvaro::stress_program

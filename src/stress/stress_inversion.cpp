@@ -1,0 +1,744 @@
+// The stress inversion. Sums over mechanisms are made per block of kBlock
+// mechanisms and added in block order, and every random number comes from a
+// stream named by what it is for, so results never depend on the threads.
+#include "stress/stress_inversion.h"
+
+#include <Eigen/Dense>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <numeric>
+#include <string>
+
+#include "stress/stress_parallel.h"
+
+namespace pelvaro::stress {
+
+namespace {
+
+constexpr std::size_t kBlock = 4096;
+constexpr double kDegrees = 57.29577951308232;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Purposes of the random streams.
+enum : std::uint64_t { kStreamInitial = 1, kStreamNoise = 2, kStreamBootstrap = 3 };
+
+double Dot(const TVector3& a, const TVector3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// The normal equations of the linear inversion (Michael 1984): the deviatoric
+// tensor tau (tension positive) with the five unknowns x = (t11, t22, t12,
+// t13, t23), t33 = -t11 - t22, whose shear traction on each plane of normal n
+// is its slip u: with s(n) = tau n - (n . tau n) n = A(n) x, least squares of
+// sum |A(n) x - u|^2, so (sum A^T A) x = sum A^T u.
+struct TSums {
+    std::array<double, 15> M{};  // upper triangle of sum A^T A, row by row
+    std::array<double, 5> B{};   // sum A^T u
+    double Instability = 0;      // of the chosen planes, for the mean
+    void Add(const TSums& o) {
+        for (int i = 0; i < 15; ++i) M[i] += o.M[i];
+        for (int i = 0; i < 5; ++i) B[i] += o.B[i];
+        Instability += o.Instability;
+    }
+};
+
+// Adds sign times the plane (n, u) to the sums.
+inline void Accumulate(TSums& s, const TVector3& n, const TVector3& u, double sign) {
+    const double n1 = n[0], n2 = n[1], n3 = n[2];
+    // Columns: E_k n - (n . E_k n) n for the five basis tensors.
+    const double q1 = n1 * n1 - n3 * n3, q2 = n2 * n2 - n3 * n3;
+    const double q3 = 2 * n1 * n2, q4 = 2 * n1 * n3, q5 = 2 * n2 * n3;
+    const double c[5][3] = {
+        {n1 - q1 * n1, -q1 * n2, -n3 - q1 * n3},
+        {-q2 * n1, n2 - q2 * n2, -n3 - q2 * n3},
+        {n2 - q3 * n1, n1 - q3 * n2, -q3 * n3},
+        {n3 - q4 * n1, -q4 * n2, n1 - q4 * n3},
+        {-q5 * n1, n3 - q5 * n2, n2 - q5 * n3},
+    };
+    int m = 0;
+    for (int k = 0; k < 5; ++k) {
+        for (int l = k; l < 5; ++l) {
+            s.M[m++] += sign * (c[k][0] * c[l][0] + c[k][1] * c[l][1] + c[k][2] * c[l][2]);
+        }
+        s.B[k] += sign * (c[k][0] * u[0] + c[k][1] * u[1] + c[k][2] * u[2]);
+    }
+}
+
+// The tension-positive tensor of the sums, scaled to max |principal| = 1.
+TTensor SolveSums(const TSums& s) {
+    Eigen::Matrix<double, 5, 5> m;
+    int k = 0;
+    for (int i = 0; i < 5; ++i) {
+        for (int j = i; j < 5; ++j) m(i, j) = m(j, i) = s.M[k++];
+    }
+    Eigen::Matrix<double, 5, 1> b;
+    for (int i = 0; i < 5; ++i) b(i) = s.B[i];
+    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix<double, 5, 5>> solver(m);
+    const auto& values = solver.eigenvalues();
+    if (!(values(4) > 0) || !(values(0) > 1e-10 * values(4))) {
+        throw EStressError("the mechanisms do not determine the stress (too few different ones, or all alike)");
+    }
+    const Eigen::Matrix<double, 5, 1> x =
+        solver.eigenvectors() * (values.cwiseInverse().asDiagonal() * (solver.eigenvectors().transpose() * b));
+    TTensor t{{{x(0), x(2), x(3)}, {x(2), x(1), x(4)}, {x(3), x(4), -x(0) - x(1)}}};
+    Eigen::Matrix3d e;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) e(i, j) = t[i][j];
+    }
+    const Eigen::Vector3d principal = Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>(e, Eigen::EigenvaluesOnly).eigenvalues();
+    const double scale = std::max(std::fabs(principal(0)), std::fabs(principal(2)));
+    if (!(scale > 0) || !std::isfinite(scale)) {
+        throw EStressError("the mechanisms do not determine the stress (too few different ones, or all alike)");
+    }
+    for (auto& row : t) {
+        for (double& v : row) v /= scale;
+    }
+    return t;
+}
+
+TTensor Negated(const TTensor& t) {
+    TTensor r;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) r[i][j] = -t[i][j];
+    }
+    return r;
+}
+
+// Lower end: z > 0, or on the horizontal the end the axis rule names.
+TVector3 LowerEnd(TVector3 v) {
+    const bool flip = v[2] < 0 || (v[2] == 0 && (v[1] < 0 || (v[1] == 0 && v[0] < 0)));
+    if (flip) v = {-v[0], -v[1], -v[2]};
+    return v;
+}
+
+std::size_t Blocks(std::size_t count) { return (count + kBlock - 1) / kBlock; }
+
+// The plane of fault i as chosen: the given one (choice 0) or the auxiliary.
+inline void Plane(const TFault& f, bool auxiliary, const TVector3*& n, const TVector3*& u) {
+    n = auxiliary ? &f.U : &f.N;
+    u = auxiliary ? &f.N : &f.U;
+}
+
+// The iterative joint inversion over one set of faults.
+class TSolver {
+public:
+    TSolver(std::span<const TFault> faults, const TInversionSettings& settings, std::uint64_t stream, int threads)
+        : faults_(faults), settings_(settings), stream_(stream), threads_(threads),
+          blocks_(Blocks(faults.size())), choice_(faults.size(), 0), blockSums_(blocks_) {}
+
+    // The linear inversion of the planes as they are chosen (all given).
+    TTensor Linear() {
+        ParallelFor(threads_, blocks_, [&](std::size_t b) {
+            TSums s;
+            for (std::size_t i = Begin(b); i < End(b); ++i) {
+                const TVector3 *n, *u;
+                Plane(faults_[i], choice_[i] != 0, n, u);
+                Accumulate(s, *n, *u, 1.0);
+            }
+            blockSums_[b] = s;
+        });
+        sums_ = Reduce();
+        haveSums_ = true;
+        return SolveSums(sums_);
+    }
+
+    // The initial stress: the mean of Michael's inversions of randomly chosen
+    // planes, each scaled to max |principal| = 1 (as STRESSINVERSE starts).
+    TTensor Initial() {
+        const int count = std::max(settings_.InitialInversions, 1);
+        std::vector<std::vector<TSums>> perBlock(blocks_, std::vector<TSums>(static_cast<std::size_t>(count)));
+        const int words = (count + 63) / 64;
+        ParallelFor(threads_, blocks_, [&](std::size_t b) {
+            TRandom random(settings_.Seed, kStreamInitial, stream_, b);
+            std::vector<TSums>& sums = perBlock[b];
+            std::uint64_t bits[4] = {};
+            for (std::size_t i = Begin(b); i < End(b); ++i) {
+                for (int w = 0; w < words && w < 4; ++w) bits[w] = random.Next();
+                TSums given, auxiliary;
+                Accumulate(given, faults_[i].N, faults_[i].U, 1.0);
+                Accumulate(auxiliary, faults_[i].U, faults_[i].N, 1.0);
+                for (int k = 0; k < count; ++k) {
+                    const bool aux = k < 256 ? ((bits[k >> 6] >> (k & 63)) & 1u) != 0 : (random.Next() & 1u) != 0;
+                    sums[static_cast<std::size_t>(k)].Add(aux ? auxiliary : given);
+                }
+            }
+        });
+        TTensor mean{};
+        for (int k = 0; k < count; ++k) {
+            TSums total;
+            for (std::size_t b = 0; b < blocks_; ++b) total.Add(perBlock[b][static_cast<std::size_t>(k)]);
+            const TTensor t = SolveSums(total);
+            for (int i = 0; i < 3; ++i) {
+                for (int j = 0; j < 3; ++j) mean[i][j] += t[i][j];
+            }
+        }
+        haveSums_ = false;
+        return mean;
+    }
+
+    // One choice of the planes under tau (tension positive) at friction:
+    // updates the sums and returns the new tensor; changed tells whether any
+    // choice changed (with unchanged choices the tensor is the one given).
+    TTensor Step(const TTensor& tau, double friction, bool& changed, double& meanInstability) {
+        const TStressEstimate estimate = EstimateOf(Negated(tau));
+        const TVector3 e1 = estimate.Axes[0].Vector, e2 = estimate.Axes[1].Vector, e3 = estimate.Axes[2].Vector;
+        const double middle = 1 - 2 * estimate.R;
+        const double denominator = friction + std::sqrt(1 + friction * friction);
+        const bool full = !haveSums_;
+        std::vector<unsigned char> blockChanged(blocks_, 0);
+        ParallelFor(threads_, blocks_, [&](std::size_t b) {
+            TSums s;
+            bool any = false;
+            // In a register: a sum kept in s would wait on memory every time.
+            double instability = 0;
+            for (std::size_t i = Begin(b); i < End(b); ++i) {
+                const TFault& f = faults_[i];
+                const double i1 = PlaneInstability(f.N, e1, e2, e3, middle, friction, denominator);
+                const double i2 = PlaneInstability(f.U, e1, e2, e3, middle, friction, denominator);
+                const unsigned char aux = i2 > i1 ? 1 : 0;
+                instability += aux ? i2 : i1;
+                if (full) {
+                    const TVector3 *n, *u;
+                    Plane(f, aux != 0, n, u);
+                    Accumulate(s, *n, *u, 1.0);
+                } else if (aux != choice_[i]) {
+                    const TVector3 *n, *u;
+                    Plane(f, choice_[i] != 0, n, u);
+                    Accumulate(s, *n, *u, -1.0);
+                    Plane(f, aux != 0, n, u);
+                    Accumulate(s, *n, *u, 1.0);
+                    any = true;
+                }
+                choice_[i] = aux;
+            }
+            s.Instability = instability;
+            blockSums_[b] = s;
+            blockChanged[b] = any ? 1 : 0;
+        });
+        const TSums total = Reduce();
+        meanInstability = total.Instability / static_cast<double>(faults_.size());
+        changed = full || std::find(blockChanged.begin(), blockChanged.end(), 1) != blockChanged.end();
+        if (!changed) return tau;
+        if (full) {
+            sums_ = total;
+        } else {
+            for (int i = 0; i < 15; ++i) sums_.M[i] += total.M[i];
+            for (int i = 0; i < 5; ++i) sums_.B[i] += total.B[i];
+        }
+        haveSums_ = true;
+        return SolveSums(sums_);
+    }
+
+    // Iterations at one friction from tau; returns the last tensor.
+    TTensor Iterate(TTensor tau, double friction, int& iterations, double& meanInstability) {
+        iterations = 0;
+        for (int k = 0; k < settings_.Iterations; ++k) {
+            bool changed = false;
+            tau = Step(tau, friction, changed, meanInstability);
+            ++iterations;
+            if (!changed) break;
+        }
+        return tau;
+    }
+
+    const std::vector<unsigned char>& Choices() const { return choice_; }
+    void SetChoices(std::vector<unsigned char> c) {
+        choice_ = std::move(c);
+        haveSums_ = false;
+    }
+
+private:
+    static double PlaneInstability(const TVector3& n, const TVector3& e1, const TVector3& e2, const TVector3& e3,
+                                   double middle, double friction, double denominator) {
+        const double a1 = Dot(n, e1), a2 = Dot(n, e2), a3 = Dot(n, e3);
+        const double a1s = a1 * a1, a2s = a2 * a2, a3s = a3 * a3;
+        const double normal = a1s + middle * a2s - a3s;
+        const double shear2 = a1s + middle * middle * a2s + a3s - normal * normal;
+        const double shear = std::sqrt(std::max(shear2, 0.0));
+        return (shear - friction * (normal - 1)) / denominator;
+    }
+
+    std::size_t Begin(std::size_t b) const { return b * kBlock; }
+    std::size_t End(std::size_t b) const { return std::min(faults_.size(), (b + 1) * kBlock); }
+    TSums Reduce() const {
+        TSums total;
+        for (const TSums& s : blockSums_) total.Add(s);
+        return total;
+    }
+
+    std::span<const TFault> faults_;
+    const TInversionSettings& settings_;
+    std::uint64_t stream_;
+    int threads_;
+    std::size_t blocks_;
+    std::vector<unsigned char> choice_;
+    std::vector<TSums> blockSums_;
+    TSums sums_;
+    bool haveSums_ = false;
+};
+
+// What one inversion of a set of faults found.
+struct TOutcome {
+    TTensor Tau{};  // tension positive
+    std::vector<unsigned char> Choices;
+    double Friction = kNaN;
+    int Iterations = 0;
+    std::vector<TFrictionStep> Scan;
+};
+
+double MeanInstabilityOf(std::span<const TFault> faults, const std::vector<unsigned char>& choices,
+                         const TStressEstimate& estimate, double friction) {
+    double sum = 0;
+    for (std::size_t i = 0; i < faults.size(); ++i) {
+        sum += Instability(estimate, choices[i] ? faults[i].U : faults[i].N, friction);
+    }
+    return sum / static_cast<double>(faults.size());
+}
+
+// The sequence of Vavryčuk (2014) as STRESSINVERSE runs it: the initial
+// stress from random planes; with scan, the iterations at every friction of
+// the range, each continuing from the stress the last one left, and the
+// friction of the highest mean instability; then the iterations at that
+// friction (from the stress the scan left). Without scan, the iterations at
+// the one friction given. Given planes: the linear inversion, and a friction
+// for the instabilities (the given one, or the best mean of the range).
+TOutcome RunInversion(std::span<const TFault> faults, const TInversionSettings& settings, std::uint64_t stream,
+                      int threads, const std::vector<double>& frictions, bool scan) {
+    TOutcome outcome;
+    TSolver solver(faults, settings, stream, threads);
+    if (settings.Planes == TPlaneRule::Given) {
+        outcome.Tau = solver.Linear();
+        outcome.Choices = solver.Choices();
+        if (frictions.size() == 1) {
+            outcome.Friction = frictions[0];
+        } else if (scan) {
+            const TStressEstimate estimate = EstimateOf(Negated(outcome.Tau));
+            double best = -std::numeric_limits<double>::infinity();
+            for (const double mu : frictions) {
+                const double mean = MeanInstabilityOf(faults, outcome.Choices, estimate, mu);
+                outcome.Scan.push_back({mu, mean});
+                if (mean > best) {
+                    best = mean;
+                    outcome.Friction = mu;
+                }
+            }
+        }
+        return outcome;
+    }
+    TTensor tau = solver.Initial();
+    double mean = 0;
+    int iterations = 0;
+    double friction = frictions[0];
+    if (scan) {
+        double best = -std::numeric_limits<double>::infinity();
+        for (const double mu : frictions) {
+            tau = solver.Iterate(tau, mu, iterations, mean);
+            outcome.Scan.push_back({mu, mean});
+            if (mean > best) {
+                best = mean;
+                friction = mu;
+            }
+        }
+    }
+    tau = solver.Iterate(tau, friction, iterations, mean);
+    outcome.Tau = tau;
+    outcome.Choices = solver.Choices();
+    outcome.Friction = friction;
+    outcome.Iterations = iterations;
+    return outcome;
+}
+
+// Turns a unit vector v by the rotation vector w (radians; Rodrigues).
+TVector3 Rotated(const TVector3& v, const TVector3& axis, double cosine, double sine) {
+    const double d = Dot(axis, v);
+    const TVector3 c{axis[1] * v[2] - axis[2] * v[1], axis[2] * v[0] - axis[0] * v[2], axis[0] * v[1] - axis[1] * v[0]};
+    TVector3 r;
+    for (int k = 0; k < 3; ++k) r[k] = v[k] * cosine + c[k] * sine + axis[k] * d * (1 - cosine);
+    return r;
+}
+
+// The faults of one noise realization: each mechanism turned as a whole
+// about a random axis, the rotation vector's three components normal with
+// standard deviation D sqrt(2/pi), so that every axis of the mechanism (the
+// normal, the slip, the null axis) is tilted by a mean of D degrees.
+void NoisyFaults(std::span<const TFault> faults, const TInversionSettings& settings, std::uint64_t realization,
+                 std::vector<TFault>& out) {
+    out.resize(faults.size());
+    const double deviation = settings.NoiseDegrees / kDegrees * std::sqrt(2.0 / 3.141592653589793);
+    for (std::size_t b = 0; b < Blocks(faults.size()); ++b) {
+        TRandom random(settings.Seed, kStreamNoise, realization, b);
+        const std::size_t end = std::min(faults.size(), (b + 1) * kBlock);
+        for (std::size_t i = b * kBlock; i < end; ++i) {
+            TVector3 w{random.Normal() * deviation, random.Normal() * deviation, random.Normal() * deviation};
+            const double angle = std::sqrt(Dot(w, w));
+            if (!(angle > 0)) {
+                out[i] = faults[i];
+                continue;
+            }
+            for (double& c : w) c /= angle;
+            const double cosine = std::cos(angle), sine = std::sin(angle);
+            out[i].N = Rotated(faults[i].N, w, cosine, sine);
+            out[i].U = Rotated(faults[i].U, w, cosine, sine);
+        }
+    }
+}
+
+// The faults of one bootstrap realization (Michael 1987): as many drawn with
+// replacement, each with the chance flip of taking its auxiliary plane.
+void BootstrapFaults(std::span<const TFault> faults, const TInversionSettings& settings, std::uint64_t realization,
+                     std::vector<TFault>& out) {
+    out.resize(faults.size());
+    TRandom random(settings.Seed, kStreamBootstrap, realization);
+    for (std::size_t i = 0; i < faults.size(); ++i) {
+        const TFault& f = faults[random.Below(faults.size())];
+        if (random.Uniform() < settings.Flip) {
+            out[i] = {f.U, f.N};
+        } else {
+            out[i] = f;
+        }
+    }
+}
+
+// The value at fraction p of the sorted values (nearest rank).
+double Quantile(const std::vector<double>& sorted, double p) {
+    const double rank = std::ceil(p * static_cast<double>(sorted.size()) - 1e-9);
+    const std::size_t i = static_cast<std::size_t>(std::clamp(rank - 1, 0.0, static_cast<double>(sorted.size() - 1)));
+    return sorted[i];
+}
+
+double Azimuth180(double a) {
+    a = std::fmod(a, 180.0);
+    if (a < 0) a += 180.0;
+    return a >= 180.0 ? 0.0 : a + 0.0;
+}
+
+void Confidence(TStressResult& result, const std::vector<TRealization>& realizations, double confidence) {
+    const double c = confidence / 100;
+    result.RealizationsUsed = realizations.size();
+    if (realizations.empty()) {
+        result.AxisConfidence = {kNaN, kNaN, kNaN};
+        result.RInterval = result.PhiInterval = result.ShMaxInterval = {kNaN, kNaN};
+        return;
+    }
+    for (int k = 0; k < 3; ++k) {
+        std::vector<double> angles;
+        for (const TRealization& r : realizations) {
+            const double d = std::min(1.0, std::fabs(Dot(r.Vectors[k], result.Optimum.Axes[k].Vector)));
+            angles.push_back(std::acos(d) * kDegrees);
+        }
+        std::sort(angles.begin(), angles.end());
+        result.AxisConfidence[k] = Quantile(angles, c);
+    }
+    std::vector<double> rs;
+    for (const TRealization& r : realizations) rs.push_back(r.R);
+    std::sort(rs.begin(), rs.end());
+    result.RInterval = {Quantile(rs, (1 - c) / 2), Quantile(rs, (1 + c) / 2)};
+    result.PhiInterval = {1 - result.RInterval.High, 1 - result.RInterval.Low};
+    std::vector<double> turns;
+    for (const TRealization& r : realizations) {
+        if (!r.ShMaxDefined || !result.Optimum.ShMaxDefined) continue;
+        double d = std::fmod(r.ShMax - result.Optimum.ShMax + 270.0, 180.0) - 90.0;
+        turns.push_back(d);
+    }
+    if (turns.empty()) {
+        result.ShMaxInterval = {kNaN, kNaN};
+    } else {
+        std::sort(turns.begin(), turns.end());
+        result.ShMaxInterval = {Azimuth180(result.Optimum.ShMax + Quantile(turns, (1 - c) / 2)),
+                                Azimuth180(result.Optimum.ShMax + Quantile(turns, (1 + c) / 2))};
+    }
+}
+
+}  // namespace
+
+TFault FaultOf(float strike, float dip, float rake) {
+    TFault f;
+    NormalAndSlipVectors(strike, dip, rake, f.N.data(), f.U.data());
+    return f;
+}
+
+std::vector<double> TFrictionRange::Values() const {
+    std::vector<double> values;
+    if (Low == High || !(Step > 0)) {
+        values.push_back(Low);
+        return values;
+    }
+    // Each value the double nearest its decimal of 12 digits, so that 0.4
+    // by 0.05 gives 0.85 and not 0.8500000000000001.
+    const double count = std::floor((High - Low) / Step + 1e-6);
+    for (double i = 0; i <= count; ++i) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.12g", Low + i * Step);
+        values.push_back(std::strtod(text, nullptr));
+    }
+    return values;
+}
+
+void CheckSettings(const TInversionSettings& s) {
+    const TFrictionRange& f = s.Friction;
+    if (!std::isfinite(f.Low) || !std::isfinite(f.High) || f.Low < 0 || f.High < 0) {
+        throw EStressError("the friction must not be negative");
+    }
+    if (f.High < f.Low) throw EStressError("the friction range is empty (its end is below its start)");
+    if (f.High > f.Low && !(f.Step > 0 && std::isfinite(f.Step))) {
+        throw EStressError("the step of the friction range must be above 0");
+    }
+    if (f.High > f.Low && f.Values().size() > 100000) throw EStressError("the friction range has too many steps");
+    if (s.Iterations < 1) throw EStressError("the iterations must be at least 1");
+    if (s.InitialInversions < 1) throw EStressError("the initial inversions must be at least 1");
+    if (s.NoiseRealizations < 0 || s.BootstrapRealizations < 0) throw EStressError("the realizations must not be negative");
+    if (!(s.NoiseDegrees >= 0) || !std::isfinite(s.NoiseDegrees) || s.NoiseDegrees > 90) {
+        throw EStressError("the noise must lie between 0 and 90 degrees");
+    }
+    if (!(s.Flip >= 0 && s.Flip <= 1)) throw EStressError("the chance of exchanging planes must lie between 0 and 1");
+    if (!(s.Confidence > 0 && s.Confidence < 100)) throw EStressError("the confidence must lie between 0 and 100 percent");
+}
+
+TStressEstimate EstimateOf(const TTensor& sigma) {
+    Eigen::Matrix3d m;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) m(i, j) = sigma[i][j];
+    }
+    const double trace = m.trace() / 3;
+    m -= trace * Eigen::Matrix3d::Identity();
+    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(m);
+    const Eigen::Vector3d values = solver.eigenvalues();  // ascending
+    const double scale = std::max(std::fabs(values(0)), std::fabs(values(2)));
+    TStressEstimate e;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) e.Tensor[i][j] = scale > 0 ? m(i, j) / scale : 0.0;
+    }
+    for (int k = 0; k < 3; ++k) {
+        const int column = 2 - k;
+        TPrincipalAxis& axis = e.Axes[static_cast<std::size_t>(k)];
+        const Eigen::Vector3d v = solver.eigenvectors().col(column).normalized();
+        axis.Vector = LowerEnd({v(0), v(1), v(2)});
+        axis.Direction = AxisOfVector(axis.Vector[0], axis.Vector[1], axis.Vector[2]);
+        axis.Value = scale > 0 ? values(column) / scale : 0.0;
+    }
+    const double s1 = values(2), s2 = values(1), s3 = values(0);
+    e.R = s1 > s3 ? (s1 - s2) / (s1 - s3) : kNaN;
+    e.Phi = 1 - e.R;
+    // SHmax (Lund and Townend 2007): the horizontal direction of the largest
+    // normal stress, tan 2a = 2 s_NE / (s_NN - s_EE); the same as their
+    // expression in the principal directions and R.
+    const double x = m(0, 0) - m(1, 1), y = 2 * m(0, 1);
+    e.ShMaxDefined = std::hypot(x, y) > 1e-9 * (scale > 0 ? scale : 1);
+    e.ShMax = e.ShMaxDefined ? Azimuth180(0.5 * std::atan2(y, x) * kDegrees) : kNaN;
+    e.Regime = StressRegime(e.Axes[0].Direction.Plunge, e.Axes[1].Direction.Plunge, e.Axes[2].Direction.Plunge);
+    // R' (Delvaux et al. 1997), their R being our phi: phi where sigma1 is
+    // the steepest axis, 2 - phi for sigma2, 2 + phi for sigma3.
+    const float p1 = e.Axes[0].Direction.Plunge, p2 = e.Axes[1].Direction.Plunge, p3 = e.Axes[2].Direction.Plunge;
+    if (p1 >= p2 && p1 >= p3) {
+        e.RPrime = e.Phi;
+    } else if (p2 >= p3) {
+        e.RPrime = 2 - e.Phi;
+    } else {
+        e.RPrime = 2 + e.Phi;
+    }
+    return e;
+}
+
+void NormalisedTraction(const TStressEstimate& e, const TVector3& n, double& normal, double& shear) {
+    const double a1 = Dot(n, e.Axes[0].Vector), a2 = Dot(n, e.Axes[1].Vector), a3 = Dot(n, e.Axes[2].Vector);
+    const double middle = 1 - 2 * e.R;
+    normal = a1 * a1 + middle * a2 * a2 - a3 * a3;
+    const double shear2 = a1 * a1 + middle * middle * a2 * a2 + a3 * a3 - normal * normal;
+    shear = std::sqrt(std::max(shear2, 0.0));
+}
+
+double Instability(const TStressEstimate& e, const TVector3& n, double friction) {
+    double normal, shear;
+    NormalisedTraction(e, n, normal, shear);
+    return (shear - friction * (normal - 1)) / (friction + std::sqrt(1 + friction * friction));
+}
+
+double MisfitDegrees(const TStressEstimate& e, const TVector3& n, const TVector3& u) {
+    // The shear traction of the tension-positive tensor -sigma, which the
+    // slip follows.
+    TVector3 t{};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) t[i] -= e.Tensor[i][j] * n[j];
+    }
+    const double tn = Dot(t, n);
+    TVector3 s;
+    for (int i = 0; i < 3; ++i) s[i] = t[i] - tn * n[i];
+    const double size = std::sqrt(Dot(s, s)) * std::sqrt(Dot(u, u));
+    if (!(size > 0)) return kNaN;
+    return std::acos(std::clamp(Dot(s, u) / size, -1.0, 1.0)) * kDegrees;
+}
+
+TStressResult InvertStress(std::span<const TFault> faults, const TInversionSettings& settings) {
+    CheckSettings(settings);
+    if (faults.size() < kLeastMechanisms) {
+        throw EStressError(std::to_string(faults.size()) + (faults.size() == 1 ? " mechanism is" : " mechanisms are") +
+                           " too few for the inversion (it needs at least " + std::to_string(kLeastMechanisms) + ")");
+    }
+    const std::vector<double> frictions = settings.Friction.Values();
+    const int threads = std::max(settings.Threads, 1);
+    TOutcome main = RunInversion(faults, settings, 0, threads, frictions, true);
+
+    TStressResult result;
+    result.Mechanisms = faults.size();
+    result.Planes = settings.Planes;
+    result.Friction = main.Friction;
+    result.Optimum = EstimateOf(Negated(main.Tau));
+    result.Iterations = main.Iterations;
+    result.Scan = main.Scan;
+
+    // Misfits and instabilities of the chosen planes.
+    const bool haveFriction = std::isfinite(result.Friction);
+    const std::size_t blocks = Blocks(faults.size());
+    std::vector<std::array<double, 2>> blockMeans(blocks);
+    if (settings.KeepFits) result.Fits.resize(faults.size());
+    ParallelFor(threads, blocks, [&](std::size_t b) {
+        double misfit = 0, instability = 0;
+        const std::size_t end = std::min(faults.size(), (b + 1) * kBlock);
+        for (std::size_t i = b * kBlock; i < end; ++i) {
+            const bool aux = main.Choices[i] != 0;
+            const TVector3& n = aux ? faults[i].U : faults[i].N;
+            const TVector3& u = aux ? faults[i].N : faults[i].U;
+            TFit fit;
+            fit.Auxiliary = aux;
+            fit.Misfit = MisfitDegrees(result.Optimum, n, u);
+            fit.Instability = haveFriction ? Instability(result.Optimum, n, result.Friction) : kNaN;
+            NormalisedTraction(result.Optimum, n, fit.Normal, fit.Shear);
+            misfit += fit.Misfit;
+            instability += fit.Instability;
+            if (settings.KeepFits) result.Fits[i] = fit;
+        }
+        blockMeans[b] = {misfit, instability};
+    });
+    double misfit = 0, instability = 0;
+    for (const auto& m : blockMeans) {
+        misfit += m[0];
+        instability += m[1];
+    }
+    result.MisfitMean = misfit / static_cast<double>(faults.size());
+    result.InstabilityMean = haveFriction ? instability / static_cast<double>(faults.size()) : kNaN;
+
+    // Realizations at the chosen friction, each on one thread.
+    const std::size_t noise = static_cast<std::size_t>(settings.NoiseRealizations);
+    const std::size_t total = noise + static_cast<std::size_t>(settings.BootstrapRealizations);
+    std::vector<TRealization> realizations(total);
+    std::vector<unsigned char> used(total, 0);
+    const std::vector<double> fixed{std::isfinite(main.Friction) ? main.Friction : frictions[0]};
+    ParallelFor(threads, total, [&](std::size_t r) {
+        std::vector<TFault> data;
+        TRealization& out = realizations[r];
+        if (r < noise) {
+            NoisyFaults(faults, settings, r, data);
+            out.Kind = TRealizationKind::Noise;
+        } else {
+            BootstrapFaults(faults, settings, r - noise, data);
+            out.Kind = TRealizationKind::Bootstrap;
+        }
+        TOutcome o;
+        try {
+            o = RunInversion(data, settings, 1 + r, 1, fixed, false);
+        } catch (const EStressError&) {
+            return;  // a resampling that determines no stress is left out
+        }
+        const TStressEstimate e = EstimateOf(Negated(o.Tau));
+        for (int k = 0; k < 3; ++k) {
+            out.Vectors[static_cast<std::size_t>(k)] = e.Axes[static_cast<std::size_t>(k)].Vector;
+            out.Axes[static_cast<std::size_t>(k)] = e.Axes[static_cast<std::size_t>(k)].Direction;
+        }
+        out.R = e.R;
+        out.ShMax = e.ShMax;
+        out.ShMaxDefined = e.ShMaxDefined;
+        used[r] = 1;
+    });
+    std::vector<TRealization> kept;
+    for (std::size_t r = 0; r < total; ++r) {
+        if (used[r]) kept.push_back(realizations[r]);
+    }
+    Confidence(result, kept, settings.Confidence);
+    if (settings.KeepRealizations) result.Realizations = std::move(kept);
+    return result;
+}
+
+TGroups GroupByText(const std::vector<std::string>& keys) {
+    TGroups groups;
+    std::map<std::string, std::uint32_t> index;
+    groups.Member.reserve(keys.size());
+    for (const std::string& key : keys) {
+        if (key.empty()) {
+            groups.Member.push_back(kNoGroup);
+            continue;
+        }
+        const auto [it, added] = index.emplace(key, static_cast<std::uint32_t>(groups.Names.size()));
+        if (added) groups.Names.push_back(key);
+        groups.Member.push_back(it->second);
+    }
+    return groups;
+}
+
+namespace {
+
+std::string CellEdge(double v) {
+    std::string s = std::to_string(v);
+    s.erase(s.find_last_not_of('0') + 1);
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s == "-0" ? "0" : s;
+}
+
+}  // namespace
+
+TGroups GroupByCells(std::span<const double> lon, std::span<const double> lat, double cellLon, double cellLat) {
+    std::map<std::pair<long long, long long>, std::vector<std::size_t>> cells;
+    TGroups groups;
+    groups.Member.assign(lon.size(), kNoGroup);
+    for (std::size_t i = 0; i < lon.size(); ++i) {
+        if (!std::isfinite(lon[i]) || !std::isfinite(lat[i])) continue;
+        const auto cx = static_cast<long long>(std::floor((lon[i] + 180.0) / cellLon));
+        const auto cy = static_cast<long long>(std::floor((lat[i] + 90.0) / cellLat));
+        cells[{cx, cy}].push_back(i);
+    }
+    for (const auto& [cell, members] : cells) {
+        const double x0 = -180.0 + static_cast<double>(cell.first) * cellLon;
+        const double y0 = -90.0 + static_cast<double>(cell.second) * cellLat;
+        const auto g = static_cast<std::uint32_t>(groups.Names.size());
+        groups.Names.push_back(CellEdge(x0) + ":" + CellEdge(x0 + cellLon) + "/" + CellEdge(y0) + ":" +
+                               CellEdge(y0 + cellLat));
+        for (const std::size_t i : members) groups.Member[i] = g;
+    }
+    return groups;
+}
+
+std::vector<TGroupResult> InvertGroups(std::span<const TFault> faults, const TGroups& groups, std::size_t minimum,
+                                       const TInversionSettings& settings,
+                                       const std::function<void(const std::string&)>& warn) {
+    std::vector<std::vector<std::size_t>> members(groups.Names.size());
+    for (std::size_t i = 0; i < groups.Member.size() && i < faults.size(); ++i) {
+        if (groups.Member[i] != kNoGroup) members[groups.Member[i]].push_back(i);
+    }
+    std::vector<TGroupResult> results;
+    for (std::size_t g = 0; g < groups.Names.size(); ++g) {
+        const std::size_t size = members[g].size();
+        if (size < std::max(minimum, kLeastMechanisms)) {
+            warn("group '" + groups.Names[g] + "' skipped: " + std::to_string(size) +
+                 (size == 1 ? " mechanism" : " mechanisms") + ", fewer than " +
+                 std::to_string(std::max(minimum, kLeastMechanisms)));
+            continue;
+        }
+        std::vector<TFault> subset;
+        subset.reserve(size);
+        for (const std::size_t i : members[g]) subset.push_back(faults[i]);
+        TGroupResult r;
+        r.Name = groups.Names[g];
+        try {
+            r.Result = InvertStress(subset, settings);
+        } catch (const EStressError& e) {
+            warn("group '" + groups.Names[g] + "' skipped: " + e.what());
+            continue;
+        }
+        r.Members = std::move(members[g]);
+        results.push_back(std::move(r));
+    }
+    return results;
+}
+
+}  // namespace pelvaro::stress
