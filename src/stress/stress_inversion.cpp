@@ -364,10 +364,10 @@ TVector3 Rotated(const TVector3& v, const TVector3& axis, double cosine, double 
 // standard deviation D sqrt(2/pi), so that every axis of the mechanism (the
 // normal, the slip, the null axis) is tilted by a mean of D degrees.
 void NoisyFaults(std::span<const TFault> faults, const TInversionSettings& settings, std::uint64_t realization,
-                 std::vector<TFault>& out) {
+                 int threads, std::vector<TFault>& out) {
     out.resize(faults.size());
     const double deviation = settings.NoiseDegrees / kDegrees * std::sqrt(2.0 / 3.141592653589793);
-    for (std::size_t b = 0; b < Blocks(faults.size()); ++b) {
+    ParallelFor(threads, Blocks(faults.size()), [&](std::size_t b) {
         TRandom random(settings.Seed, kStreamNoise, realization, b);
         const std::size_t end = std::min(faults.size(), (b + 1) * kBlock);
         for (std::size_t i = b * kBlock; i < end; ++i) {
@@ -382,7 +382,7 @@ void NoisyFaults(std::span<const TFault> faults, const TInversionSettings& setti
             out[i].N = Rotated(faults[i].N, w, cosine, sine);
             out[i].U = Rotated(faults[i].U, w, cosine, sine);
         }
-    }
+    });
 }
 
 // The faults of one bootstrap realization (Michael 1987): as many drawn with
@@ -625,11 +625,16 @@ TStressResult InvertStress(std::span<const TFault> faults, const TInversionSetti
     std::vector<TRealization> realizations(total);
     std::vector<unsigned char> used(total, 0);
     const std::vector<double> fixed{std::isfinite(main.Friction) ? main.Friction : frictions[0]};
-    ParallelFor(threads, total, [&](std::size_t r) {
+    // Small data sets: a realization per thread. Large ones: one at a time
+    // over all threads, so that memory holds one copy of the data, not one
+    // per thread. The blocks and streams are the same either way.
+    const bool oneAtATime = faults.size() >= 16 * kBlock;
+    const int inner = oneAtATime ? threads : 1;
+    auto realize = [&](std::size_t r) {
         std::vector<TFault> data;
         TRealization& out = realizations[r];
         if (r < noise) {
-            NoisyFaults(faults, settings, r, data);
+            NoisyFaults(faults, settings, r, inner, data);
             out.Kind = TRealizationKind::Noise;
         } else {
             BootstrapFaults(faults, settings, r - noise, data);
@@ -637,7 +642,7 @@ TStressResult InvertStress(std::span<const TFault> faults, const TInversionSetti
         }
         TOutcome o;
         try {
-            o = RunInversion(data, settings, 1 + r, 1, fixed, false);
+            o = RunInversion(data, settings, 1 + r, inner, fixed, false);
         } catch (const EStressError&) {
             return;  // a resampling that determines no stress is left out
         }
@@ -650,7 +655,12 @@ TStressResult InvertStress(std::span<const TFault> faults, const TInversionSetti
         out.ShMax = e.ShMax;
         out.ShMaxDefined = e.ShMaxDefined;
         used[r] = 1;
-    });
+    };
+    if (oneAtATime) {
+        for (std::size_t r = 0; r < total; ++r) realize(r);
+    } else {
+        ParallelFor(threads, total, realize);
+    }
     std::vector<TRealization> kept;
     for (std::size_t r = 0; r < total; ++r) {
         if (used[r]) kept.push_back(realizations[r]);

@@ -329,28 +329,35 @@ void ExpectCalibrated(TPlaneRule planes) {
 TEST(StressConfidence, NoiseLimitsAreCalibratedForGivenPlanes) { ExpectCalibrated(TPlaneRule::Given); }
 TEST(StressConfidence, NoiseLimitsAreCalibratedForInstabilityPlanes) { ExpectCalibrated(TPlaneRule::Instability); }
 
+// Both ways of sharing out the realizations: a realization per thread
+// (small data sets) and one at a time over all threads (large ones).
 TEST(StressConfidence, SameSeedGivesTheSameResultWhateverTheThreads) {
-    const std::vector<TFault> faults = Synthetic(KnownTensor(kStresses[2]), 9000, false, 3);
-    TInversionSettings s;
-    s.NoiseRealizations = 12;
-    s.BootstrapRealizations = 5;
-    s.KeepFits = true;
-    s.Seed = 42;
-    s.Threads = 1;
-    const TStressResult one = InvertStress(faults, s);
-    s.Threads = 5;
-    const TStressResult five = InvertStress(faults, s);
-    EXPECT_EQ(one.Optimum.Tensor, five.Optimum.Tensor);
-    ASSERT_EQ(one.Realizations.size(), five.Realizations.size());
-    for (std::size_t i = 0; i < one.Realizations.size(); ++i) {
-        EXPECT_EQ(one.Realizations[i].Vectors, five.Realizations[i].Vectors);
-        EXPECT_EQ(one.Realizations[i].R, five.Realizations[i].R);
+    for (const std::size_t count : {9000u, 70000u}) {
+        SCOPED_TRACE(count);
+        const std::vector<TFault> faults = Synthetic(KnownTensor(kStresses[2]), count, false, 3);
+        TInversionSettings s;
+        s.NoiseRealizations = count < 10000 ? 12 : 3;
+        s.BootstrapRealizations = count < 10000 ? 5 : 2;
+        s.KeepFits = true;
+        s.Seed = 42;
+        s.Threads = 1;
+        const TStressResult one = InvertStress(faults, s);
+        s.Threads = 5;
+        const TStressResult five = InvertStress(faults, s);
+        EXPECT_EQ(one.Optimum.Tensor, five.Optimum.Tensor);
+        ASSERT_EQ(one.Realizations.size(), five.Realizations.size());
+        for (std::size_t i = 0; i < one.Realizations.size(); ++i) {
+            EXPECT_EQ(one.Realizations[i].Vectors, five.Realizations[i].Vectors);
+            EXPECT_EQ(one.Realizations[i].R, five.Realizations[i].R);
+        }
+        EXPECT_EQ(one.AxisConfidence, five.AxisConfidence);
+        EXPECT_EQ(one.MisfitMean, five.MisfitMean);
+        ASSERT_EQ(one.Fits.size(), five.Fits.size());
+        for (std::size_t i = 0; i < one.Fits.size(); ++i) ASSERT_EQ(one.Fits[i].Auxiliary, five.Fits[i].Auxiliary);
+        s.Seed = 43;
+        const TStressResult other = InvertStress(faults, s);
+        EXPECT_NE(one.Realizations[0].R, other.Realizations[0].R);
     }
-    EXPECT_EQ(one.AxisConfidence, five.AxisConfidence);
-    EXPECT_EQ(one.MisfitMean, five.MisfitMean);
-    s.Seed = 43;
-    const TStressResult other = InvertStress(faults, s);
-    EXPECT_NE(one.Realizations[0].R, other.Realizations[0].R);
 }
 
 TEST(StressConfidence, BootstrapWithFlippedPlanesWidensTheLimits) {
