@@ -188,32 +188,52 @@ public:
         const double denominator = friction + std::sqrt(1 + friction * friction);
         const bool full = !haveSums_;
         std::vector<unsigned char> blockChanged(blocks_, 0);
+        const TFault* const faults = faults_.data();
+        unsigned char* const choices = choice_.data();
         ParallelFor(threads_, blocks_, [&](std::size_t b) {
+            // Everything the loop reads in locals: through the references
+            // of the closure every store of a choice (a char, which may
+            // alias anything) would make the compiler read them again.
+            const double x1 = e1[0], y1 = e1[1], z1 = e1[2], x2 = e2[0], y2 = e2[1], z2 = e2[2];
+            const double x3 = e3[0], y3 = e3[1], z3 = e3[2];
+            const double m = middle, mu = friction;
+            // The instabilities' common positive denominator is left to
+            // the end: comparing and adding the numerators is the same.
+            auto numerator = [=](const TVector3& n) {
+                const double a1 = n[0] * x1 + n[1] * y1 + n[2] * z1;
+                const double a2 = n[0] * x2 + n[1] * y2 + n[2] * z2;
+                const double a3 = n[0] * x3 + n[1] * y3 + n[2] * z3;
+                const double a1s = a1 * a1, a2s = a2 * a2, a3s = a3 * a3;
+                const double normal = a1s + m * a2s - a3s;
+                const double shear2 = a1s + m * m * a2s + a3s - normal * normal;
+                return std::sqrt(shear2 > 0 ? shear2 : 0.0) - mu * (normal - 1);
+            };
             TSums s;
             bool any = false;
-            // In a register: a sum kept in s would wait on memory every time.
             double instability = 0;
-            for (std::size_t i = Begin(b); i < End(b); ++i) {
-                const TFault& f = faults_[i];
-                const double i1 = PlaneInstability(f.N, e1, e2, e3, middle, friction, denominator);
-                const double i2 = PlaneInstability(f.U, e1, e2, e3, middle, friction, denominator);
+            const std::size_t end = End(b);
+            for (std::size_t i = Begin(b); i < end; ++i) {
+                const TFault& f = faults[i];
+                const double i1 = numerator(f.N);
+                const double i2 = numerator(f.U);
                 const unsigned char aux = i2 > i1 ? 1 : 0;
                 instability += aux ? i2 : i1;
+                const unsigned char before = choices[i];
                 if (full) {
                     const TVector3 *n, *u;
                     Plane(f, aux != 0, n, u);
                     Accumulate(s, *n, *u, 1.0);
-                } else if (aux != choice_[i]) {
+                } else if (aux != before) {
                     const TVector3 *n, *u;
-                    Plane(f, choice_[i] != 0, n, u);
+                    Plane(f, before != 0, n, u);
                     Accumulate(s, *n, *u, -1.0);
                     Plane(f, aux != 0, n, u);
                     Accumulate(s, *n, *u, 1.0);
                     any = true;
                 }
-                choice_[i] = aux;
+                choices[i] = aux;
             }
-            s.Instability = instability;
+            s.Instability = instability / denominator;
             blockSums_[b] = s;
             blockChanged[b] = any ? 1 : 0;
         });
@@ -250,16 +270,6 @@ public:
     }
 
 private:
-    static double PlaneInstability(const TVector3& n, const TVector3& e1, const TVector3& e2, const TVector3& e3,
-                                   double middle, double friction, double denominator) {
-        const double a1 = Dot(n, e1), a2 = Dot(n, e2), a3 = Dot(n, e3);
-        const double a1s = a1 * a1, a2s = a2 * a2, a3s = a3 * a3;
-        const double normal = a1s + middle * a2s - a3s;
-        const double shear2 = a1s + middle * middle * a2s + a3s - normal * normal;
-        const double shear = std::sqrt(std::max(shear2, 0.0));
-        return (shear - friction * (normal - 1)) / denominator;
-    }
-
     std::size_t Begin(std::size_t b) const { return b * kBlock; }
     std::size_t End(std::size_t b) const { return std::min(faults_.size(), (b + 1) * kBlock); }
     TSums Reduce() const {
