@@ -5,6 +5,7 @@
 
 #include <Eigen/Dense>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -640,7 +641,20 @@ TStressResult InvertStress(std::span<const TFault> faults, const TInversionSetti
     // per thread. The blocks and streams are the same either way.
     const bool oneAtATime = faults.size() >= 16 * kBlock;
     const int inner = oneAtATime ? threads : 1;
+    std::atomic<std::size_t> done{0};
+    std::atomic<bool> cancelled{false};
+    auto tell = [&](std::size_t finished) {
+        if (settings.Progress && !settings.Progress(static_cast<double>(finished + 1) / static_cast<double>(total + 1)))
+            cancelled = true;
+    };
+    tell(0);
     auto realize = [&](std::size_t r) {
+        if (cancelled) return;
+        struct TDone {
+            const decltype(tell)& Tell;
+            std::atomic<std::size_t>& Count;
+            ~TDone() { Tell(++Count); }
+        } finished{tell, done};
         std::vector<TFault> data;
         TRealization& out = realizations[r];
         if (r < noise) {
@@ -671,6 +685,7 @@ TStressResult InvertStress(std::span<const TFault> faults, const TInversionSetti
     } else {
         ParallelFor(threads, total, realize);
     }
+    if (cancelled) throw EStressCancelled();
     std::vector<TRealization> kept;
     for (std::size_t r = 0; r < total; ++r) {
         if (used[r]) kept.push_back(realizations[r]);

@@ -35,6 +35,12 @@ public:
     using EPelvaroError::EPelvaroError;
 };
 
+// An inversion stopped by its progress callback.
+class EStressCancelled : public EStressError {
+public:
+    EStressCancelled() : EStressError("The stress inversion was cancelled") {}
+};
+
 // One mechanism: the unit normal of its given plane (into the hanging wall)
 // and the unit slip of the hanging wall. Its auxiliary plane has the normal U
 // and the slip N (the signs of both together do not matter to the inversion).
@@ -69,6 +75,10 @@ struct TInversionSettings {
     int Threads = 1;               // changes no result
     bool KeepFits = false;         // the per-mechanism results
     bool KeepRealizations = true;  // every realization's axes and R
+    // Told the share of the work done (0 to 1) once the optimum is found and
+    // after each realization, from any of the threads; answering false
+    // stops the inversion with EStressCancelled. Changes no result.
+    std::function<bool(double done)> Progress;
 };
 
 // Checks the settings; fails with EStressError naming the setting.

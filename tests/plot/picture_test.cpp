@@ -2,8 +2,6 @@
 // and points found where they belong; PNG and PDF read back by size and
 // pixels; the window's image equal to the PNG; the density rules; failures.
 #include <gtest/gtest.h>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
 
 #include <cmath>
 #include <cstdio>
@@ -55,94 +53,9 @@ std::string PictureText(const TStereonet& net, TPictureFormat format, int side =
     return out;
 }
 
-// --- The SVG's paths: sub-paths as points (cubics sampled), with the colour
-// of their stroke or fill.
-
-struct TSvgPath {
-    bool Stroked = false;
-    TColour Colour;
-    std::vector<std::vector<TPoint2>> Parts;
-};
-
-bool ColourIn(const std::string& style, const std::string& key, TColour& colour) {
-    const std::size_t at = style.find(key + ":rgb(");
-    if (at == std::string::npos) return false;
-    double r, g, b;
-    if (std::sscanf(style.c_str() + at + key.size() + 5, "%lf%%,%lf%%,%lf%%", &r, &g, &b) != 3) return false;
-    colour = {r / 100, g / 100, b / 100};
-    return true;
-}
-
-std::vector<std::vector<TPoint2>> PathParts(const std::string& d) {
-    std::istringstream in(d);
-    std::vector<std::vector<TPoint2>> parts;
-    std::string token;
-    TPoint2 current;
-    while (in >> token) {
-        if (token == "M") {
-            in >> current.x >> current.y;
-            parts.push_back({current});
-        } else if (token == "L") {
-            in >> current.x >> current.y;
-            parts.back().push_back(current);
-        } else if (token == "C") {
-            TPoint2 a, b, c;
-            in >> a.x >> a.y >> b.x >> b.y >> c.x >> c.y;
-            for (int k = 1; k <= 8; ++k) {
-                const double s = k / 8.0, u = 1 - s;
-                parts.back().push_back({u * u * u * current.x + 3 * u * u * s * a.x + 3 * u * s * s * b.x + s * s * s * c.x,
-                                        u * u * u * current.y + 3 * u * u * s * a.y + 3 * u * s * s * b.y + s * s * s * c.y});
-            }
-            current = c;
-        } else if (token == "Z") {
-            if (!parts.empty() && !parts.back().empty()) parts.back().push_back(parts.back().front());
-        } else {
-            ADD_FAILURE() << "unexpected path command " << token;
-            break;
-        }
-    }
-    return parts;
-}
-
-// The drawn paths of the document outside the glyph definitions.
-std::vector<TSvgPath> SvgPaths(const std::string& svg, double& width) {
-    xmlDocPtr doc = xmlReadMemory(svg.data(), static_cast<int>(svg.size()), "picture.svg", nullptr, XML_PARSE_NONET);
-    EXPECT_NE(doc, nullptr) << "not well-formed XML";
-    std::vector<TSvgPath> paths;
-    if (doc == nullptr) return paths;
-    xmlNodePtr root = xmlDocGetRootElement(doc);
-    EXPECT_STREQ(reinterpret_cast<const char*>(root->name), "svg");
-    xmlChar* w = xmlGetProp(root, BAD_CAST "width");
-    width = std::atof(reinterpret_cast<const char*>(w));
-    xmlFree(w);
-    auto visit = [&](auto&& self, xmlNodePtr node) -> void {
-        for (xmlNodePtr n = node; n != nullptr; n = n->next) {
-            if (n->type != XML_ELEMENT_NODE) continue;
-            const std::string name = reinterpret_cast<const char*>(n->name);
-            if (name == "defs") continue;
-            if (name == "path") {
-                xmlChar* style = xmlGetProp(n, BAD_CAST "style");
-                xmlChar* d = xmlGetProp(n, BAD_CAST "d");
-                TSvgPath p;
-                const std::string s = style ? reinterpret_cast<const char*>(style) : "";
-                p.Stroked = s.find("fill:none") != std::string::npos;
-                ColourIn(s, p.Stroked ? "stroke" : "fill", p.Colour);
-                p.Parts = PathParts(d ? reinterpret_cast<const char*>(d) : "");
-                paths.push_back(std::move(p));
-                xmlFree(style);
-                xmlFree(d);
-            }
-            self(self, n->children);
-        }
-    };
-    visit(visit, root->children);
-    xmlFreeDoc(doc);
-    return paths;
-}
-
-bool SameColour(const TColour& a, const TColour& b) {
-    return std::fabs(a.r - b.r) < 0.011 && std::fabs(a.g - b.g) < 0.011 && std::fabs(a.b - b.b) < 0.011;
-}
+using testing::SameColour;
+using testing::SvgPaths;
+using testing::TSvgPath;
 
 // A sub-path all of whose points the test accepts.
 template <typename Test>

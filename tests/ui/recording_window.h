@@ -15,6 +15,13 @@
 #include "commands/ui_texts.h"
 #include "commands/window_operations.h"
 #include "plot/stereonet.h"
+#if PELVARO_HAVE_PLOT
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "commands/stress_view.h"
+#endif
 
 namespace pelvaro::testing {
 
@@ -65,6 +72,56 @@ public:
         log.push_back("stereonet picture");
     }
     std::optional<std::string> ChooseFileToSavePicture() override { return Next(pictureChoices, "picture dialog"); }
+#if PELVARO_HAVE_PLOT
+    void ShowStressWindow() override {
+        ++stressRequests;
+        log.push_back("stress window");
+    }
+    void ShowStressState(const ui::TStressViewState& state) override {
+        stressState = state;
+        stressStates.push_back(state.Phase);
+        log.push_back("stress state");
+    }
+    std::optional<std::string> ChooseFileToSaveResults() override { return Next(resultsChoices, "results dialog"); }
+    std::optional<std::string> ChooseFileToSaveStressPicture() override {
+        return Next(stressPictureChoices, "stress picture dialog");
+    }
+    // Tasks from any thread wait here until the test runs them, as the
+    // window's thread would after the running handler.
+    void RunOnWindowThread(std::function<void()> task) override {
+        const std::lock_guard lock(tasksMutex_);
+        tasks_.push_back(std::move(task));
+        tasksChanged_.notify_all();
+    }
+    // Runs the waiting tasks, waiting for more, until done() holds; false
+    // when it does not within the time.
+    template <typename TDone>
+    bool RunTasksUntil(TDone&& done, std::chrono::seconds within = std::chrono::seconds(60)) {
+        const auto end = std::chrono::steady_clock::now() + within;
+        while (!done()) {
+            std::function<void()> task;
+            {
+                std::unique_lock lock(tasksMutex_);
+                if (!tasksChanged_.wait_until(lock, end, [&] { return !tasks_.empty(); })) return false;
+                task = std::move(tasks_.front());
+                tasks_.pop_front();
+            }
+            task();
+        }
+        return true;
+    }
+    ui::TStressViewState stressState;
+    std::vector<ui::TStressViewState::TPhase> stressStates;
+    int stressRequests = 0;
+    std::deque<std::optional<std::string>> resultsChoices, stressPictureChoices;
+
+private:
+    std::mutex tasksMutex_;
+    std::condition_variable tasksChanged_;
+    std::deque<std::function<void()>> tasks_;
+
+public:
+#endif
 
     ui::TCellRange SelectedCells() const override { return selection; }
     std::string CellText(int column, std::int32_t row) const override { return Cell(column, static_cast<int>(row)); }

@@ -16,7 +16,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -38,6 +41,7 @@
 #include "qt/form_tollivar_window.h"
 #include "qt/message_box.h"
 #include "qt/string_grid.h"
+#include "qt/stress_window.h"
 #include "ui/modal_helper.h"
 #include "ui/temp_folder.h"
 
@@ -93,10 +97,11 @@ TEST_F(MainWindowTest, MenuCaptionsAndStates) {
     EXPECT_TRUE(bar[0]->isEnabled());
     EXPECT_FALSE(bar[1]->isEnabled());
     EXPECT_TRUE(bar[1]->menu()->actions().isEmpty());
-    // View holds Stereonet alone.
+    // View holds Stereonet and Stress inversion.
     ASSERT_NE(bar[2]->menu(), nullptr);
-    ASSERT_EQ(bar[2]->menu()->actions().size(), 1);
+    ASSERT_EQ(bar[2]->menu()->actions().size(), 2);
     EXPECT_EQ(bar[2]->menu()->actions()[0]->text(), "&Stereonet");
+    EXPECT_EQ(bar[2]->menu()->actions()[1]->text(), "Stress &inversion");
     EXPECT_TRUE(bar[2]->isEnabled());
     // About runs at once from the bar: it has no drop-down.
     EXPECT_EQ(bar[3]->menu(), nullptr);
@@ -211,6 +216,31 @@ TEST(CellFontTest, AWideFamilyIsMadeSmallerUntilTheTextsFit) {
         larger.setPixelSize(fitted.pixelSize() + 1);
         EXPECT_GT(WidestCellText(larger), room) << family;
         EXPECT_LE(QFontMetricsF(fitted).horizontalAdvance("12346.0"), room) << family;
+    }
+}
+
+TEST_F(MainWindowTest, StressInversionWindowShowsTheWorkersResult) {
+    TTempFolder folder;
+    window.Commands().FormDropFiles(
+        {folder.Write("few.txt", "10 40 -80\n100 60 10\n200 30 90\n300 50 -170\n40 70 30\n120 80 -20\n")});
+    window.MenuStress->trigger();
+    TStressWindow* stress = window.StressWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(stress));
+    // The worker's result arrives through the event loop.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stress->SaveResultsButton->isEnabled(); }, 20000));
+    EXPECT_FALSE(stress->CancelButton->isEnabled());
+    EXPECT_FALSE(stress->Progress->isVisible());
+    EXPECT_TRUE(stress->Report->toPlainText().startsWith("mechanisms        6\n")) << stress->Report->toPlainText().toStdString();
+    EXPECT_EQ(stress->StatusLabel->text(), "6 mechanisms of few.txt");
+    // Each tab draws its picture: not all white.
+    for (int k = 0; k < 3; ++k) {
+        stress->Pictures->setCurrentIndex(k);
+        EXPECT_EQ(stress->ShownKind(), static_cast<plot::TStressPlotKind>(k));
+        const QImage shot = stress->Views[static_cast<std::size_t>(k)]->grab().toImage();
+        int inked = 0;
+        for (int y = 0; y < shot.height(); y += 3)
+            for (int x = 0; x < shot.width(); x += 3) inked += shot.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+        EXPECT_GT(inked, 20) << k;
     }
 }
 

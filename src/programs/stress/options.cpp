@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <thread>
 
+#if PELVARO_HAVE_PLOT
+#include "plot/stereonet.h"
+#endif
+
 namespace pelvaro::stress_program {
 
 namespace {
@@ -16,6 +20,9 @@ constexpr const char* kUsage =
     "                      [--noise N --noise-degrees D] [--bootstrap N --flip F]\n"
     "                      [--confidence P] [--seed S] [--mechanisms FILE]\n"
     "                      [--realizations FILE] [--group-by COLUMN | --cells LON,LAT]\n"
+#if PELVARO_HAVE_PLOT
+    "                      [--plot FILE [--plot-kind KIND] [--size PIXELS]]\n"
+#endif
     "Inverts focal mechanisms (strike, dip and rake of a nodal plane) for the\n"
     "stress that made them slip: the principal axes sigma1 >= sigma2 >= sigma3\n"
     "(compression positive) as trend and plunge of their lower ends, the shape\n"
@@ -61,6 +68,17 @@ constexpr const char* kUsage =
     "                      plane, its misfit, instability, normal and shear\n"
     "                      traction\n"
     "  --realizations FILE also write one csv row per realization: the axes, R\n"
+#if PELVARO_HAVE_PLOT
+    "  --plot FILE         also draw the result into FILE: SVG, PDF or PNG by\n"
+    "                      the name's ending\n"
+    "  --plot-kind KIND    stress (the default): the three axes and the clouds\n"
+    "                      of their realizations on a Schmidt net over the P\n"
+    "                      and T axes of the data; mohr: the Mohr circles with\n"
+    "                      each chosen plane and the friction line; ratio: the\n"
+    "                      histogram of R over the realizations\n"
+    "  --size PIXELS       the side of a PNG picture (default 800, 100 to\n"
+    "                      10000)\n"
+#endif
     "  --group-by COLUMN   invert each group of mechanisms with the same text\n"
     "                      in COLUMN (id, time, lat, lon, depth, mag, or its\n"
     "                      header name) on its own\n"
@@ -71,7 +89,14 @@ constexpr const char* kUsage =
     "  --version           show the version and exit\n"
     "\n"
     "With groups or cells the report holds the inversion of all mechanisms,\n"
-    "then one result per group.\n"
+    "then one result per group"
+#if PELVARO_HAVE_PLOT
+    "; the picture shows the inversion of all\n"
+    "mechanisms.\n"
+#else
+    ".\n"
+#endif
+
     "\n"
     "Output files are written only once everything has succeeded, each to a\n"
     "new file beside it that is renamed over it at the end.\n"
@@ -150,7 +175,8 @@ std::string UsageText() { return kUsage; }
 
 std::string ParseArguments(const std::vector<std::string>& arguments, TStressOptions& o) {
     o.Settings.Threads = DefaultThreads();
-    bool onlyOperands = false, inputGiven = false, columnsGiven = false, bootstrapGiven = false;
+    bool onlyOperands = false, inputGiven = false, columnsGiven = false, bootstrapGiven = false, sizeGiven = false;
+    std::string withoutPlot;  // the first picture option given without --plot
     std::string v, error;
     auto count = [&](const std::string& name, int& target, long long low) -> std::string {
         long long n;
@@ -260,8 +286,35 @@ std::string ParseArguments(const std::vector<std::string>& arguments, TStressOpt
             int n = 0;
             if (error.empty()) problem = count("--min-per-cell", n, 1);
             o.MinPerCell = static_cast<std::size_t>(n);
-        } else if (a.rfind("--plot", 0) == 0) {
-            return "option '" + a.substr(0, a.find('=')) + "': pictures of the inversion are not available yet";
+        } else if (Value(arguments, i, "--plot", v, error)) {
+#if !PELVARO_HAVE_PLOT
+            return "option '--plot' is not available in this build";
+#else
+            if (error.empty()) {
+                if (!plot::PictureFormatOfPath(v)) {
+                    problem = "unknown picture format of '" + v + "' (the name ends in .svg, .pdf or .png)";
+                } else if (!o.PlotFile.empty() && o.PlotFile != v) {
+                    problem = "more than one picture given ('" + o.PlotFile + "' and '" + v + "')";
+                }
+                o.PlotFile = v;
+            }
+#endif
+        } else if (Value(arguments, i, "--plot-kind", v, error)) {
+            if (error.empty()) {
+                if (v == "stress") o.PlotKind = TPictureKind::Stress;
+                else if (v == "mohr") o.PlotKind = TPictureKind::Mohr;
+                else if (v == "ratio") o.PlotKind = TPictureKind::Ratio;
+                else problem = Bad("--plot-kind", v, "expected stress, mohr or ratio");
+            }
+            if (withoutPlot.empty()) withoutPlot = "--plot-kind";
+        } else if (Value(arguments, i, "--size", v, error)) {
+            long long n = 0;
+            if (error.empty() && (!Whole(v, n) || n < 100 || n > 10000)) {
+                problem = Bad("--size", v, "expected pixels from 100 to 10000");
+            }
+            o.PlotSize = static_cast<int>(n);
+            sizeGiven = true;
+            if (withoutPlot.empty()) withoutPlot = "--size";
         } else {
             return "unknown option '" + a + "'";
         }
@@ -275,6 +328,17 @@ std::string ParseArguments(const std::vector<std::string>& arguments, TStressOpt
         o.InputKind = TInputKind::Columns;
     }
     if (!o.GroupBy.empty() && o.Cells) return "--group-by and --cells cannot be given together";
+    if (o.PlotFile.empty() && !withoutPlot.empty()) return "option '" + withoutPlot + "' needs --plot";
+#if !PELVARO_HAVE_PLOT
+    (void)sizeGiven;
+#else
+    if (sizeGiven && !o.PlotFile.empty() && plot::PictureFormatOfPath(o.PlotFile) != plot::TPictureFormat::Png) {
+        return "option '--size' is for PNG pictures only";
+    }
+#endif
+    for (const std::string* other : {&o.Output, &o.MechanismsFile, &o.RealizationsFile}) {
+        if (!o.PlotFile.empty() && *other == o.PlotFile) return "the picture and another output are the same file ('" + o.PlotFile + "')";
+    }
     if (bootstrapGiven && !o.NoiseGiven) o.Settings.NoiseRealizations = 0;
     try {
         stress::CheckSettings(o.Settings);

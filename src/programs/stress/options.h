@@ -7,6 +7,7 @@
 
 #include "formats/catalogue_fields.h"
 #include "stress/stress_inversion.h"
+#include "stress/stress_report.h"
 
 namespace pelvaro::stress_program {
 
@@ -15,7 +16,9 @@ inline constexpr const char* kStandardInput = "standard input";
 inline constexpr const char* kStandardOutput = "standard output";
 
 enum class TInputKind { Nied, Columns, MecaA, MecaC };
-enum class TReportFormat { Text, Json, Csv };
+using TReportFormat = stress::TReportFormat;
+// The pictures of --plot-kind (the plot unit draws them where it is built).
+enum class TPictureKind { Stress, Mohr, Ratio };
 
 struct TStressOptions {
     std::string Input;
@@ -26,6 +29,9 @@ struct TStressOptions {
     std::string Output;  // empty: standard output
     TReportFormat Format = TReportFormat::Text;
     std::string MechanismsFile, RealizationsFile;
+    std::string PlotFile;  // --plot, empty for none
+    TPictureKind PlotKind = TPictureKind::Stress;
+    int PlotSize = 800;    // --size: a PNG picture's side in pixels
     stress::TInversionSettings Settings;
     bool NoiseGiven = false;
     std::string GroupBy;  // a column name, empty for none

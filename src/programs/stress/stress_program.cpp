@@ -13,7 +13,14 @@
 #include "platform/file_access.h"
 #include "stress/stress_inversion.h"
 #include "stress_input.h"
-#include "stress_report.h"
+#include "stress/stress_report.h"
+
+#if PELVARO_HAVE_PLOT
+#include <memory>
+
+#include "plot/data_set_plot.h"
+#include "plot/stress_plot.h"
+#endif
 
 namespace pelvaro {
 
@@ -40,6 +47,28 @@ std::string ReasonText(int code) {
     }
 }
 
+// The picture of the whole data set's result, or nothing without --plot.
+std::string PictureBytes(const stress::TStressRun& run, const TStressInput& input, const TStressOptions& options) {
+    if (options.PlotFile.empty()) return {};
+#if !PELVARO_HAVE_PLOT
+    // Never asked for: the option is refused when it is parsed.
+    (void)run;
+    (void)input;
+    return {};
+#else
+    plot::TStressPlotOptions o;
+    o.Kind = options.PlotKind == TPictureKind::Mohr    ? plot::TStressPlotKind::Mohr
+             : options.PlotKind == TPictureKind::Ratio ? plot::TStressPlotKind::Ratio
+                                                       : plot::TStressPlotKind::Stress;
+    o.Confidence = options.Settings.Confidence;
+    o.FileName = options.Input == "-" ? std::string(kStandardInput) : plot::PictureFileName(options.Input);
+    const plot::TStressPicture picture(o, std::make_shared<const stress::TStressResult>(run.All), input.Faults);
+    const std::vector<unsigned char> bytes =
+        plot::StressPictureBytes(picture, *plot::PictureFormatOfPath(options.PlotFile), options.PlotSize);
+    return std::string(bytes.begin(), bytes.end());
+#endif
+}
+
 void Write(int descriptor, const std::string& text) {
     TFileHandle out = TFileHandle::Borrow(descriptor, kStandardOutput);
     out.Write(text.data(), text.size());
@@ -60,9 +89,9 @@ int Run(const TStressOptions& options, const TStressStreams& streams, std::ostre
         }
         const TStressInput input = ReadStressInput(options, streams.Input);
         stress::TInversionSettings settings = options.Settings;
-        settings.KeepFits = !options.MechanismsFile.empty();
+        settings.KeepFits = !options.MechanismsFile.empty() || (!options.PlotFile.empty() && options.PlotKind == TPictureKind::Mohr);
         settings.KeepRealizations = true;
-        TStressRun run;
+        stress::TStressRun run;
         try {
             run.All = stress::InvertStress(input.Faults, settings);
         } catch (const stress::EStressError& e) {
@@ -81,10 +110,14 @@ int Run(const TStressOptions& options, const TStressStreams& streams, std::ostre
                                                   errors << kProgram << ": warning: " << text << '\n';
                                               });
         }
+        // The picture is drawn before anything is written, so that a picture
+        // that cannot be made leaves every output as it was.
+        const std::string picture = PictureBytes(run, input, options);
         writing = true;
-        if (!options.MechanismsFile.empty()) files.Stage(options.MechanismsFile, MechanismsCsv(run, input), streams.Output);
-        if (!options.RealizationsFile.empty()) files.Stage(options.RealizationsFile, RealizationsCsv(run), streams.Output);
-        files.Stage(options.Output, ReportText(run, options), streams.Output);
+        if (!options.PlotFile.empty()) files.Stage(options.PlotFile, picture, streams.Output);
+        if (!options.MechanismsFile.empty()) files.Stage(options.MechanismsFile, stress::MechanismsCsv(run, input.Angles, input.Lines), streams.Output);
+        if (!options.RealizationsFile.empty()) files.Stage(options.RealizationsFile, stress::RealizationsCsv(run), streams.Output);
+        files.Stage(options.Output, stress::ReportText(run, options.Format, options.Settings), streams.Output);
         files.Commit();
         return 0;
     } catch (const EInOutError& e) {

@@ -63,6 +63,7 @@ void TFormTollivar::OpenFile(const std::string& path) {
     ComputeSlipLines(dataSet_, window_);
 #if PELVARO_HAVE_PLOT
     stereonet_.DataOpened(dataSet_, path);
+    stress_.DataOpened(dataSet_, path);
 #endif
 }
 

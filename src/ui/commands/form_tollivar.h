@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "commands/stereonet.h"
+#if PELVARO_HAVE_PLOT
+#include "commands/stress_view.h"
+#endif
 #include "commands/window_operations.h"
 #include "faultdata/fault_data.h"
 
@@ -29,6 +32,11 @@ public:
     // View > Stereonet; the Stereonet window's own commands are Stereonet()'s.
     void MenuStereonetClick() { stereonet_.MenuStereonetClick(); }
     TStereonetCommands& Stereonet() { return stereonet_; }
+#if PELVARO_HAVE_PLOT
+    // View > Stress inversion; the window's own commands are Stress()'s.
+    void MenuStressClick() { stress_.MenuStressClick(); }
+    TStressCommands& Stress() { return stress_; }
+#endif
 
     // The copy key in the table: the selected rectangle as tab-separated
     // lines, one per row, as spreadsheets take them.
@@ -47,6 +55,9 @@ private:
     TWindowOperations& window_;
     TDataSet dataSet_;
     TStereonetCommands stereonet_{window_};
+#if PELVARO_HAVE_PLOT
+    TStressCommands stress_{window_};
+#endif
 };
 
 }  // namespace pelvaro::ui

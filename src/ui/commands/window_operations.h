@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,8 @@ class TStereonet;
 }
 
 namespace pelvaro::ui {
+
+struct TStressViewState;
 
 // A rectangle of table cells, both corners included.
 struct TCellRange {
@@ -57,6 +60,17 @@ public:
     virtual void ShowStereonetWindow() {}
     virtual void ShowStereonet(std::shared_ptr<const plot::TStereonet> /*picture*/) {}
     virtual std::optional<std::string> ChooseFileToSavePicture() { return std::nullopt; }
+    // The Stress inversion window likewise: made visible, shown a new state,
+    // its results' save dialog (json, text) and its pictures' (SVG, PDF,
+    // PNG).
+    virtual void ShowStressWindow() {}
+    virtual void ShowStressState(const TStressViewState& /*state*/) {}
+    virtual std::optional<std::string> ChooseFileToSaveResults() { return std::nullopt; }
+    virtual std::optional<std::string> ChooseFileToSaveStressPicture() { return std::nullopt; }
+    // Runs task on the window's thread once the running handler has
+    // returned; called from any thread, as a worker hands over its results.
+    // A provider without the windows that need it drops the task.
+    virtual void RunOnWindowThread(std::function<void()> /*task*/) {}
     // The table's selected rectangle of cells; it holds at least the current
     // cell.
     virtual TCellRange SelectedCells() const = 0;

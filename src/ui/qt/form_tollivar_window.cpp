@@ -29,6 +29,7 @@
 #include "qt/icons.h"
 #include "qt/message_box.h"
 #include "qt/stereonet_window.h"
+#include "qt/stress_window.h"
 #include "qt/string_grid.h"
 
 namespace pelvaro::qt {
@@ -108,6 +109,8 @@ TFormTollivarWindow::TFormTollivarWindow(QWidget* parent) : QMainWindow(parent) 
     MenuView->setObjectName("MenuView");
     MenuStereonet = MenuView->addAction(QStringLiteral("&Stereonet"));
     MenuStereonet->setObjectName("MenuStereonet");
+    MenuStress = MenuView->addAction(QStringLiteral("Stress &inversion"));
+    MenuStress->setObjectName("MenuStress");
     MenuAbout = MainMenu1->addAction(QStringLiteral("&About"));
     Open1->setObjectName("Open1");
     MenuSave->setObjectName("MenuSave");
@@ -120,6 +123,7 @@ TFormTollivarWindow::TFormTollivarWindow(QWidget* parent) : QMainWindow(parent) 
     connect(MenuExit, &QAction::triggered, this, [this] { Dispatch([this] { commands_.MenuExitClick(); }); });
     connect(MenuAbout, &QAction::triggered, this, [this] { Dispatch([this] { commands_.MenuAboutClick(); }); });
     connect(MenuStereonet, &QAction::triggered, this, [this] { Dispatch([this] { commands_.MenuStereonetClick(); }); });
+    connect(MenuStress, &QAction::triggered, this, [this] { Dispatch([this] { commands_.MenuStressClick(); }); });
     connect(StringGrid1, &TStringGrid::CopyRequested, this, [this] { Dispatch([this] { commands_.StringGrid1Copy(); }); });
     setAcceptDrops(true);
 
@@ -130,6 +134,7 @@ TFormTollivarWindow::TFormTollivarWindow(QWidget* parent) : QMainWindow(parent) 
     move(kLeft, kTop);
 
     stereonetWindow_ = std::make_unique<TStereonetWindow>(commands_.Stereonet());
+    stressWindow_ = std::make_unique<TStressWindow>(commands_.Stress());
     commands_.FormCreate();
     StringGrid1->setFocus();
 }
@@ -206,6 +211,37 @@ std::optional<std::string> TFormTollivarWindow::ChooseFileToSavePicture() {
     if (!path) return std::nullopt;
     TBusyCursor::Begin();
     return QFile::encodeName(*path).toStdString();
+}
+
+void TFormTollivarWindow::ShowStressWindow() {
+    TFloatingPointGuard guard;
+    stressWindow_->ShowStress();
+}
+
+void TFormTollivarWindow::ShowStressState(const ui::TStressViewState& state) {
+    TFloatingPointGuard guard;
+    stressWindow_->SetState(state);
+}
+
+std::optional<std::string> TFormTollivarWindow::ChooseFileToSaveResults() {
+    TFloatingPointGuard guard;
+    const std::optional<QString> path = ChooseResultsFile(stressWindow_.get(), lastResultsPath_);
+    if (!path) return std::nullopt;
+    return QFile::encodeName(*path).toStdString();
+}
+
+std::optional<std::string> TFormTollivarWindow::ChooseFileToSaveStressPicture() {
+    TFloatingPointGuard guard;
+    const std::optional<QString> path = ChoosePictureFile(stressWindow_.get(), lastStressPicturePath_);
+    if (!path) return std::nullopt;
+    TBusyCursor::Begin();
+    return QFile::encodeName(*path).toStdString();
+}
+
+void TFormTollivarWindow::RunOnWindowThread(std::function<void()> task) {
+    // Queued to this window: a task still waiting when the window is
+    // destroyed is dropped with it.
+    QMetaObject::invokeMethod(this, [task = std::move(task)] { Dispatch(task); }, Qt::QueuedConnection);
 }
 
 ui::TCellRange TFormTollivarWindow::SelectedCells() const {

@@ -20,6 +20,7 @@ namespace pelvaro::qt {
 
 class TStringGrid;
 class TStereonetWindow;
+class TStressWindow;
 
 class TFormTollivarWindow : public QMainWindow, public ui::TWindowOperations {
     Q_OBJECT
@@ -49,6 +50,11 @@ public:
     void ShowStereonetWindow() override;
     void ShowStereonet(std::shared_ptr<const plot::TStereonet> picture) override;
     std::optional<std::string> ChooseFileToSavePicture() override;
+    void ShowStressWindow() override;
+    void ShowStressState(const ui::TStressViewState& state) override;
+    std::optional<std::string> ChooseFileToSaveResults() override;
+    std::optional<std::string> ChooseFileToSaveStressPicture() override;
+    void RunOnWindowThread(std::function<void()> task) override;
     ui::TCellRange SelectedCells() const override;
     std::string CellText(int column, std::int32_t row) const override;
     void CopyToClipboard(std::string_view text) override;
@@ -68,6 +74,8 @@ public:
     QMenu* MenuView = nullptr;
     QAction* MenuStereonet = nullptr;
     TStereonetWindow* StereonetWindow() const { return stereonetWindow_.get(); }
+    QAction* MenuStress = nullptr;
+    TStressWindow* StressWindow() const { return stressWindow_.get(); }
     QStatusBar* StatusBar1 = nullptr;
 
     // The designed client area (below the menu bar) and place.
@@ -98,6 +106,8 @@ private:
     std::function<void()> showAbout_;
     std::unique_ptr<TStereonetWindow> stereonetWindow_;
     QString lastPicturePath_;
+    std::unique_ptr<TStressWindow> stressWindow_;
+    QString lastResultsPath_, lastStressPicturePath_;
     ui::TFormTollivar commands_{*this};
 };
 

@@ -1,17 +1,16 @@
-// The texts of pelvaro-stress. Machine formats (json, csv) write every number
+// The texts of a stress inversion's results. Machine formats (json, csv) write every number
 // as the shortest text that reads back to the same double (floats of the
 // mechanism unit as the shortest single text); the text report rounds.
-#include "stress_report.h"
+#include "stress/stress_report.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
-namespace pelvaro::stress_program {
+namespace pelvaro::stress {
 
 namespace {
 
-using stress::TStressResult;
 
 std::string Shortest(double v) {
     if (!std::isfinite(v)) return {};
@@ -66,8 +65,8 @@ std::string Fixed(double v, int decimals) {
     return b;
 }
 
-const char* PlanesName(stress::TPlaneRule rule) {
-    return rule == stress::TPlaneRule::Given ? "given" : "instability";
+const char* PlanesName(TPlaneRule rule) {
+    return rule == TPlaneRule::Given ? "given" : "instability";
 }
 
 const char* RegimeName(TRegime r) {
@@ -82,18 +81,18 @@ const char* RegimeName(TRegime r) {
     return "unknown";
 }
 
-std::string RangeText(const stress::TFrictionRange& f) {
+std::string RangeText(const TFrictionRange& f) {
     return Shortest(f.Low) + " to " + Shortest(f.High) + " by " + Shortest(f.Step);
 }
 
-void TextResult(std::string& out, const TStressResult& r, const TStressOptions& o) {
-    const double c = o.Settings.Confidence;
+void TextResult(std::string& out, const TStressResult& r, const TInversionSettings& settings) {
+    const double c = settings.Confidence;
     const std::string level = Shortest(c) + "%";
     const bool limits = r.RealizationsUsed > 0;
     out += "mechanisms        " + std::to_string(r.Mechanisms) + "\n";
     out += std::string("planes            ") + PlanesName(r.Planes);
-    if (r.Planes == stress::TPlaneRule::Instability) {
-        out += " (" + std::to_string(r.Iterations) + " of at most " + std::to_string(o.Settings.Iterations) +
+    if (r.Planes == TPlaneRule::Instability) {
+        out += " (" + std::to_string(r.Iterations) + " of at most " + std::to_string(settings.Iterations) +
                " iterations at the chosen friction)";
     }
     out += "\n";
@@ -101,7 +100,7 @@ void TextResult(std::string& out, const TStressResult& r, const TStressOptions& 
     if (!std::isfinite(r.Friction)) {
         out += "-\n";
     } else if (!r.Scan.empty()) {
-        out += Fixed(r.Friction, 2) + " (the highest mean instability of " + RangeText(o.Settings.Friction) + ")\n";
+        out += Fixed(r.Friction, 2) + " (the highest mean instability of " + RangeText(settings.Friction) + ")\n";
     } else {
         out += Fixed(r.Friction, 2) + "\n";
     }
@@ -115,7 +114,7 @@ void TextResult(std::string& out, const TStressResult& r, const TStressOptions& 
         if (limits) out += "  " + Fixed(r.AxisConfidence[static_cast<std::size_t>(k)], 1);
         out += "\n";
     }
-    auto interval = [&](const stress::TInterval& i, int decimals) {
+    auto interval = [&](const TInterval& i, int decimals) {
         return limits ? " (" + level + ": " + Fixed(i.Low, decimals) + " to " + Fixed(i.High, decimals) + ")" : "";
     };
     out += "R                 " + Fixed(r.Optimum.R, 3) + interval(r.RInterval, 3) + "\n";
@@ -130,13 +129,13 @@ void TextResult(std::string& out, const TStressResult& r, const TStressOptions& 
         out += "none\n";
     } else {
         std::size_t noise = 0, boot = 0;
-        for (const auto& x : r.Realizations) (x.Kind == stress::TRealizationKind::Noise ? noise : boot)++;
+        for (const auto& x : r.Realizations) (x.Kind == TRealizationKind::Noise ? noise : boot)++;
         out += std::to_string(r.RealizationsUsed);
         if (!r.Realizations.empty()) {
             out += " (";
-            if (noise) out += std::to_string(noise) + " noise of " + Shortest(o.Settings.NoiseDegrees) + " degrees";
+            if (noise) out += std::to_string(noise) + " noise of " + Shortest(settings.NoiseDegrees) + " degrees";
             if (noise && boot) out += ", ";
-            if (boot) out += std::to_string(boot) + " bootstrap with flip " + Shortest(o.Settings.Flip);
+            if (boot) out += std::to_string(boot) + " bootstrap with flip " + Shortest(settings.Flip);
             out += ")";
         }
         out += "\n";
@@ -199,14 +198,14 @@ std::string CsvResult(const TStressResult& r, const std::string& group) {
 }
 
 void MechanismRows(std::string& out, const TStressResult& r, const std::vector<std::size_t>* members,
-                   const std::string& group, const TStressInput& input) {
+                   const std::string& group, std::span<const TPlaneAngles> angles, std::span<const long long> lines) {
     for (std::size_t k = 0; k < r.Fits.size(); ++k) {
         const std::size_t i = members ? (*members)[k] : k;
-        const stress::TFit& fit = r.Fits[k];
-        const TPlaneAngles& g = input.Angles[i];
+        const TFit& fit = r.Fits[k];
+        const TPlaneAngles& g = angles[i];
         const TPlaneAngles p = fit.Auxiliary ? AuxiliaryPlane(g.Strike, g.Dip, g.Rake) : g;
         out += CsvField(group) + "," + std::to_string(i + 1) + "," +
-               (input.Lines[i] > 0 ? std::to_string(input.Lines[i]) : std::string()) + "," + ShortestSingle(p.Strike) +
+               (lines[i] > 0 ? std::to_string(lines[i]) : std::string()) + "," + ShortestSingle(p.Strike) +
                "," + ShortestSingle(p.Dip) + "," + ShortestSingle(p.Rake) + "," + (fit.Auxiliary ? "auxiliary" : "given") +
                "," + Shortest(fit.Misfit) + "," + Shortest(fit.Instability) + "," + Shortest(fit.Normal) + "," +
                Shortest(fit.Shear) + "\n";
@@ -215,9 +214,9 @@ void MechanismRows(std::string& out, const TStressResult& r, const std::vector<s
 
 void RealizationRows(std::string& out, const TStressResult& r, const std::string& group) {
     for (std::size_t k = 0; k < r.Realizations.size(); ++k) {
-        const stress::TRealization& x = r.Realizations[k];
+        const TRealization& x = r.Realizations[k];
         out += CsvField(group) + "," + std::to_string(k + 1) + "," +
-               (x.Kind == stress::TRealizationKind::Noise ? "noise" : "bootstrap");
+               (x.Kind == TRealizationKind::Noise ? "noise" : "bootstrap");
         for (const TAxis& a : x.Axes) out += "," + ShortestSingle(a.Trend) + "," + ShortestSingle(a.Plunge);
         out += "," + Shortest(x.R) + "," + Shortest(1 - x.R) + "," + (x.ShMaxDefined ? Shortest(x.ShMax) : "") + "\n";
     }
@@ -225,15 +224,15 @@ void RealizationRows(std::string& out, const TStressResult& r, const std::string
 
 }  // namespace
 
-std::string ReportText(const TStressRun& run, const TStressOptions& o) {
+std::string ReportText(const TStressRun& run, TReportFormat format, const TInversionSettings& settings) {
     std::string out;
-    switch (o.Format) {
+    switch (format) {
     case TReportFormat::Text:
         out += run.Grouped ? "All mechanisms\n" : "";
-        TextResult(out, run.All, o);
+        TextResult(out, run.All, settings);
         for (const auto& g : run.Groups) {
             out += "\nGroup " + g.Name + "\n";
-            TextResult(out, g.Result, o);
+            TextResult(out, g.Result, settings);
         }
         return out;
     case TReportFormat::Json:
@@ -254,10 +253,10 @@ std::string ReportText(const TStressRun& run, const TStressOptions& o) {
     return out;
 }
 
-std::string MechanismsCsv(const TStressRun& run, const TStressInput& input) {
+std::string MechanismsCsv(const TStressRun& run, std::span<const TPlaneAngles> angles, std::span<const long long> lines) {
     std::string out = "group,record,line,strike,dip,rake,plane,misfit,instability,normal,shear\n";
-    MechanismRows(out, run.All, nullptr, {}, input);
-    for (const auto& g : run.Groups) MechanismRows(out, g.Result, &g.Members, g.Name, input);
+    MechanismRows(out, run.All, nullptr, {}, angles, lines);
+    for (const auto& g : run.Groups) MechanismRows(out, g.Result, &g.Members, g.Name, angles, lines);
     return out;
 }
 
@@ -269,4 +268,4 @@ std::string RealizationsCsv(const TStressRun& run) {
     return out;
 }
 
-}  // namespace pelvaro::stress_program
+}  // namespace pelvaro::stress
