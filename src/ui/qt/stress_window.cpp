@@ -79,7 +79,7 @@ TStressWindow::TStressWindow(ui::TStressCommands& commands) : commands_(commands
     split->addWidget(Pictures);
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
-    split->setSizes({430, 540});
+    split->setSizes({470, 510});
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(SaveResultsButton);
