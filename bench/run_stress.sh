@@ -36,13 +36,17 @@ wall() { /usr/bin/time -f '%e %M' -o "$work/time" "$@" > "$work/out" 2>&1 || { c
 
 echo "load before: $(uptime | sed 's/.*load average: //')"
 
+# A run takes a few hundredths of a second: each figure is the mean of 20
+# runs, the median of 5 such figures.
 pelvaro_runs=()
 for run in 1 2 3 4 5; do
-  pelvaro_runs+=("$(wall "$bin/pelvaro-stress" "$example" --columns strike=1,dip=2,rake=3 | cut -d' ' -f1)")
+  total="$(wall bash -c 'for i in $(seq 20); do "$0" "$1" --columns strike=1,dip=2,rake=3 > /dev/null; done' \
+    "$bin/pelvaro-stress" "$example" | cut -d' ' -f1)"
+  pelvaro_runs+=("$(awk "BEGIN { print $total / 20 }")")
 done
 pelvaro_s="$(printf '%s\n' "${pelvaro_runs[@]}" | median)"
 "$bin/pelvaro-stress" "$example" --columns strike=1,dip=2,rake=3 | sed -n '1,12p' | sed 's/^/  /'
-echo "pelvaro-stress, example, defaults: ${pelvaro_s} s (median of 5)"
+echo "pelvaro-stress, example, defaults: ${pelvaro_s} s a run (process start included)"
 
 octave_s=""
 if command -v octave > /dev/null; then

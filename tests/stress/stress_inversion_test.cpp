@@ -330,14 +330,14 @@ TEST(StressConfidence, NoiseLimitsAreCalibratedForGivenPlanes) { ExpectCalibrate
 TEST(StressConfidence, NoiseLimitsAreCalibratedForInstabilityPlanes) { ExpectCalibrated(TPlaneRule::Instability); }
 
 // Both ways of sharing out the realizations: a realization per thread
-// (small data sets) and one at a time over all threads (large ones).
+// (small data sets) and several threads to each (large ones).
 TEST(StressConfidence, SameSeedGivesTheSameResultWhateverTheThreads) {
-    for (const std::size_t count : {9000u, 70000u}) {
+    for (const std::size_t count : {9000u, 300000u}) {
         SCOPED_TRACE(count);
         const std::vector<TFault> faults = Synthetic(KnownTensor(kStresses[2]), count, false, 3);
         TInversionSettings s;
-        s.NoiseRealizations = count < 10000 ? 12 : 3;
-        s.BootstrapRealizations = count < 10000 ? 5 : 2;
+        s.NoiseRealizations = count < 10000 ? 12 : 2;
+        s.BootstrapRealizations = count < 10000 ? 5 : 1;
         s.KeepFits = true;
         s.Seed = 42;
         s.Threads = 1;
