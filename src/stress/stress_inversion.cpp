@@ -160,12 +160,14 @@ public:
             std::uint64_t bits[4] = {};
             for (std::size_t i = Begin(b); i < End(b); ++i) {
                 for (int w = 0; w < words && w < 4; ++w) bits[w] = random.Next();
-                TSums given, auxiliary;
-                Accumulate(given, faults_[i].N, faults_[i].U, 1.0);
-                Accumulate(auxiliary, faults_[i].U, faults_[i].N, 1.0);
+                TSums planes[2];
+                Accumulate(planes[0], faults_[i].N, faults_[i].U, 1.0);
+                Accumulate(planes[1], faults_[i].U, faults_[i].N, 1.0);
                 for (int k = 0; k < count; ++k) {
-                    const bool aux = k < 256 ? ((bits[k >> 6] >> (k & 63)) & 1u) != 0 : (random.Next() & 1u) != 0;
-                    sums[static_cast<std::size_t>(k)].Add(aux ? auxiliary : given);
+                    // An index, not a branch: the random bits defeat any
+                    // prediction.
+                    const std::uint64_t aux = k < 256 ? (bits[k >> 6] >> (k & 63)) & 1u : random.Next() & 1u;
+                    sums[static_cast<std::size_t>(k)].Add(planes[aux]);
                 }
             }
         });
