@@ -23,9 +23,10 @@ if [ "$(cat "$work/redirected.txt")" != "$expected" ]; then
   exit 1
 fi
 
-# On a console: the console draws the text with cursor controls of its own,
-# which are dropped before comparing.
-printf '%s\n' "exec $(printf '%q ' "$wine_run" "$converter" "$missing")" >"$work/run.sh"
+# On a console: the console draws the text with cursor controls of its own
+# (and may draw a part twice), which are dropped before looking for the name.
+# A wide terminal, so that the console breaks no line.
+printf '%s\n' "stty cols 1000 2>/dev/null || true" "exec $(printf '%q ' "$wine_run" "$converter" "$missing")" >"$work/run.sh"
 LANG=C.UTF-8 script -qec "bash $(printf '%q' "$work/run.sh")" /dev/null </dev/null >"$work/console.raw" 2>&1 || true
 sed -e 's/\x1b\[[0-9;?]*[A-Za-z]//g' -e 's/\r//g' "$work/console.raw" >"$work/console.txt"
 if ! grep -qF "cannot read '$missing'" "$work/console.txt"; then
