@@ -99,6 +99,7 @@ TEST(WindowsConverter, HelpTellsWhatThisBuildOffers) {
         EXPECT_EQ(help.find(absent), std::string::npos) << absent;
     EXPECT_NE(help.find("regional settings"), std::string::npos);
     EXPECT_NE(help.find("A read-only, hidden\nor system file is not replaced."), std::string::npos);
+    EXPECT_NE(help.find("-o NUL alone discards the output."), std::string::npos);
 }
 
 TEST(WindowsConverter, RefusedTargetsAreLeftAsTheyWere) {
