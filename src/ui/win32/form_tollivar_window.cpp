@@ -39,10 +39,11 @@ OPENFILENAMEW DialogOf(HWND owner, const std::wstring& filter, wchar_t* path, co
 
 // While a file dialog runs, the program's other windows (the About window)
 // take no input: the dialog disables only its owner, the main window. The
-// hidden application window is left as it is; it passes its activation on.
+// application window, the task bar entry, stays enabled so that choosing the
+// entry passes the activation on to the dialog.
 class TOtherWindowsDisabled {
 public:
-    TOtherWindowsDisabled(HWND owner) : owner_(owner) {
+    explicit TOtherWindowsDisabled(HWND owner) : owner_(owner) {
         ::EnumThreadWindows(::GetCurrentThreadId(), &TOtherWindowsDisabled::Disable, reinterpret_cast<LPARAM>(this));
     }
     ~TOtherWindowsDisabled() {
