@@ -76,13 +76,17 @@ TTensor SolveSums(const TSums& s) {
     }
     Eigen::Matrix<double, 5, 1> b;
     for (int i = 0; i < 5; ++i) b(i) = s.B[i];
-    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix<double, 5, 5>> solver(m);
-    const auto& values = solver.eigenvalues();
-    if (!(values(4) > 0) || !(values(0) > 1e-10 * values(4))) {
+    // The matrix is symmetric and positive semi-definite: a Cholesky
+    // factorisation with pivoting solves it, and its pivots tell a system
+    // that does not determine the stress (a pivot vanishing beside the
+    // largest). An eigendecomposition would tell the same at ten times the
+    // cost, which the many small inversions of the realizations feel.
+    const Eigen::LDLT<Eigen::Matrix<double, 5, 5>> solver(m);
+    const Eigen::Matrix<double, 5, 1> pivots = solver.vectorD();
+    if (solver.info() != Eigen::Success || !(pivots.maxCoeff() > 0) || !(pivots.minCoeff() > 1e-10 * pivots.maxCoeff())) {
         throw EStressError("the mechanisms do not determine the stress (too few different ones, or all alike)");
     }
-    const Eigen::Matrix<double, 5, 1> x =
-        solver.eigenvectors() * (values.cwiseInverse().asDiagonal() * (solver.eigenvectors().transpose() * b));
+    const Eigen::Matrix<double, 5, 1> x = solver.solve(b);
     TTensor t{{{x(0), x(2), x(3)}, {x(2), x(1), x(4)}, {x(3), x(4), -x(0) - x(1)}}};
     Eigen::Matrix3d e;
     for (int i = 0; i < 3; ++i) {
@@ -157,12 +161,14 @@ public:
             std::uint64_t bits[4] = {};
             for (std::size_t i = Begin(b); i < End(b); ++i) {
                 for (int w = 0; w < words && w < 4; ++w) bits[w] = random.Next();
-                TSums given, auxiliary;
-                Accumulate(given, faults_[i].N, faults_[i].U, 1.0);
-                Accumulate(auxiliary, faults_[i].U, faults_[i].N, 1.0);
+                TSums planes[2];
+                Accumulate(planes[0], faults_[i].N, faults_[i].U, 1.0);
+                Accumulate(planes[1], faults_[i].U, faults_[i].N, 1.0);
                 for (int k = 0; k < count; ++k) {
-                    const bool aux = k < 256 ? ((bits[k >> 6] >> (k & 63)) & 1u) != 0 : (random.Next() & 1u) != 0;
-                    sums[static_cast<std::size_t>(k)].Add(aux ? auxiliary : given);
+                    // An index, not a branch: the random bits defeat any
+                    // prediction.
+                    const std::uint64_t aux = k < 256 ? (bits[k >> 6] >> (k & 63)) & 1u : random.Next() & 1u;
+                    sums[static_cast<std::size_t>(k)].Add(planes[aux]);
                 }
             }
         });
@@ -636,11 +642,13 @@ TStressResult InvertStress(std::span<const TFault> faults, const TInversionSetti
     std::vector<TRealization> realizations(total);
     std::vector<unsigned char> used(total, 0);
     const std::vector<double> fixed{std::isfinite(main.Friction) ? main.Friction : frictions[0]};
-    // Small data sets: a realization per thread. Large ones: one at a time
-    // over all threads, so that memory holds one copy of the data, not one
-    // per thread. The blocks and streams are the same either way.
-    const bool oneAtATime = faults.size() >= 16 * kBlock;
-    const int inner = oneAtATime ? threads : 1;
+    // As many realizations at once as copies of the data fit in 64 MB (all
+    // threads' worth for most data sets), the threads shared out among them;
+    // a large data set has its realizations made one after the other, each
+    // over all threads. The blocks and streams are the same either way.
+    const std::size_t copies = std::max<std::size_t>(1, (std::size_t{64} << 20) / (faults.size() * sizeof(TFault)));
+    const int concurrent = static_cast<int>(std::min<std::size_t>(copies, static_cast<std::size_t>(threads)));
+    const int inner = std::max(1, threads / concurrent);
     std::atomic<std::size_t> done{0};
     std::atomic<bool> cancelled{false};
     auto tell = [&](std::size_t finished) {
@@ -680,11 +688,7 @@ TStressResult InvertStress(std::span<const TFault> faults, const TInversionSetti
         out.ShMaxDefined = e.ShMaxDefined;
         used[r] = 1;
     };
-    if (oneAtATime) {
-        for (std::size_t r = 0; r < total; ++r) realize(r);
-    } else {
-        ParallelFor(threads, total, realize);
-    }
+    ParallelFor(concurrent, total, realize);
     if (cancelled) throw EStressCancelled();
     std::vector<TRealization> kept;
     for (std::size_t r = 0; r < total; ++r) {

@@ -101,8 +101,8 @@ struct TStressEstimate {
     double RPrime = 0;            // stress regime index (Delvaux et al. 1997), [0, 3]
 };
 
-// The estimate of a (not necessarily deviatoric or scaled) tensor, any sign
-// of scale: compression positive is assumed.
+// The estimate of a compression-positive tensor of any isotropic part and
+// any positive scale (the result is made deviatoric and scaled).
 TStressEstimate EstimateOf(const TTensor& compressionPositive);
 
 // The traction on a plane of normal n under the estimate's stress normalised
@@ -147,7 +147,7 @@ struct TInterval {
 struct TStressResult {
     std::size_t Mechanisms = 0;
     TPlaneRule Planes = TPlaneRule::Instability;
-    double Friction = 0;   // chosen or given; NaN for given planes without a single friction
+    double Friction = 0;   // chosen or given (for given planes: the one the instabilities use)
     TStressEstimate Optimum;
     int Iterations = 0;    // iterations of the plane choice made at the chosen friction
     double MisfitMean = 0, InstabilityMean = 0;

@@ -251,6 +251,7 @@ TEST(StressInverseExample, InstabilityInversionGivesThePublishedOptimum) {
         TInversionSettings s;
         s.NoiseRealizations = 0;
         s.Seed = seed;
+        s.KeepFits = true;
         const TStressResult r = InvertStress(faults, s);
         EXPECT_DOUBLE_EQ(r.Friction, 0.85);
         for (int a = 0; a < 3; ++a) {
@@ -258,6 +259,17 @@ TEST(StressInverseExample, InstabilityInversionGivesThePublishedOptimum) {
         }
         EXPECT_NEAR(r.Optimum.R, 0.78142, 0.002);
         ASSERT_EQ(r.Scan.size(), 13u);
+        // The mechanisms (1-based) whose auxiliary plane STRESSINVERSE's
+        // published output (Output/West_Bohemia_Output.dat) holds.
+        const std::vector<std::size_t> auxiliary{
+            2,   3,   4,   13,  14,  19,  26,  28,  29,  34,  39,  49,  53,  54,  57,  61,  62,  67,  72,
+            76,  87,  88,  90,  91,  92,  93,  95,  98,  100, 101, 102, 104, 114, 126, 128, 135, 137, 138,
+            140, 142, 143, 145, 146, 147, 150, 151, 152, 153, 155, 156, 158, 159, 162, 165, 166, 167};
+        std::vector<std::size_t> chosen;
+        for (std::size_t i = 0; i < r.Fits.size(); ++i) {
+            if (r.Fits[i].Auxiliary) chosen.push_back(i + 1);
+        }
+        EXPECT_EQ(chosen, auxiliary);
     }
 }
 
@@ -330,14 +342,14 @@ TEST(StressConfidence, NoiseLimitsAreCalibratedForGivenPlanes) { ExpectCalibrate
 TEST(StressConfidence, NoiseLimitsAreCalibratedForInstabilityPlanes) { ExpectCalibrated(TPlaneRule::Instability); }
 
 // Both ways of sharing out the realizations: a realization per thread
-// (small data sets) and one at a time over all threads (large ones).
+// (small data sets) and several threads to each (large ones).
 TEST(StressConfidence, SameSeedGivesTheSameResultWhateverTheThreads) {
-    for (const std::size_t count : {9000u, 70000u}) {
+    for (const std::size_t count : {9000u, 300000u}) {
         SCOPED_TRACE(count);
         const std::vector<TFault> faults = Synthetic(KnownTensor(kStresses[2]), count, false, 3);
         TInversionSettings s;
-        s.NoiseRealizations = count < 10000 ? 12 : 3;
-        s.BootstrapRealizations = count < 10000 ? 5 : 2;
+        s.NoiseRealizations = count < 10000 ? 12 : 2;
+        s.BootstrapRealizations = count < 10000 ? 5 : 1;
         s.KeepFits = true;
         s.Seed = 42;
         s.Threads = 1;
