@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QMimeData>
 #include <QUrl>
@@ -227,6 +228,12 @@ TEST_F(MainWindowTest, CopyKeyPutsTheSelectedRectangleOnTheClipboard) {
         QTest::keySequence(window.StringGrid1, key);
         EXPECT_EQ(QGuiApplication::clipboard()->text(), "90.0\t45.0\n120.0\t60.0\n") << key.toString().toStdString();
     }
+    // The keyboard's Copy key (XF86Copy on X11), which types no text.
+    QGuiApplication::clipboard()->setText("before");
+    QKeyEvent copy(QEvent::KeyPress, Qt::Key_Copy, Qt::NoModifier);
+    QApplication::sendEvent(window.StringGrid1, &copy);
+    EXPECT_TRUE(copy.isAccepted());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "90.0\t45.0\n120.0\t60.0\n");
 }
 
 TEST_F(MainWindowTest, DroppedFilesOpenTheFirstAfterTheDrop) {
@@ -426,6 +433,30 @@ TEST_F(AboutWindowTest, ShownCentredFirstThenWhereItWasHidden) {
     EXPECT_EQ(about.pos(), QPoint(30, 40));
 }
 
+// About while the window is shown but minimised, behind another window or
+// without the focus: it comes back, in front and active, where it was.
+TEST_F(AboutWindowTest, AboutBringsAShownWindowBackWhateverWasDoneToIt) {
+    ShowIt();
+    about.move(60, 70);
+    QWidget other;
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    about.ShowAbout();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&about));
+    EXPECT_EQ(about.pos(), QPoint(60, 70));
+
+    about.showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return about.isMinimized(); }, 2000));
+    other.activateWindow();
+    about.ShowAbout();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !about.isMinimized(); }, 2000));
+    EXPECT_TRUE(about.isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&about));
+    EXPECT_EQ(about.pos(), QPoint(60, 70));
+}
+
 TEST_F(AboutWindowTest, EnterAndAccessKeyPressOkEscDoesNothingCloseHides) {
     ShowIt();
     EXPECT_TRUE(about.Button1->hasFocus() || QApplication::focusWidget() == about.Button1);
@@ -488,6 +519,28 @@ TEST(MessageBoxTest, TitleNoIconOkByEnterOrEscAndWrappedAtHalfTheScreen) {
         ShowMessageBox(std::string(400, 'w') + " and more words to wrap around");
         EXPECT_TRUE(seen);
     }
+}
+
+// A short text under a long caption: the box is as wide as a title bar
+// needs for the caption in a bold title font, its icon and its buttons.
+TEST(MessageBoxTest, WideEnoughForItsCaption) {
+    QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    title.setBold(true);
+    const QFontMetrics metrics(title);
+    for (const char* caption : {"pelvaro", "Pelvaro", "A much longer application title than usual"}) {
+        bool seen = false;
+        SetApplicationTitle(caption);
+        WhenModal<TMessageBox>([&](TMessageBox* box) {
+            seen = true;
+            EXPECT_GE(box->width(), metrics.horizontalAdvance(caption) + 3 * metrics.height()) << caption;
+            // The text keeps its place: the box grows, the text is not wrapped.
+            EXPECT_EQ(box->findChild<QWidget*>("messageText")->height(), box->fontMetrics().height()) << caption;
+            box->OkButton()->click();
+        });
+        ShowMessageBox("Invalid Data Format");
+        EXPECT_TRUE(seen);
+    }
+    SetApplicationTitle("Pelvaro");
 }
 
 TEST(FileDialogTest, OpenDialogListsTextAndPrnFilesUnderItsCommaName) {

@@ -46,7 +46,8 @@ public:
     virtual void ShowMessage(std::string_view text) = 0;
     // Ends the message loop once the running command has returned.
     virtual void EndApplication() = 0;
-    // Makes the About window visible; nothing when it is visible already.
+    // Makes the About window visible; when it is visible already, brings it
+    // to the front and gives it the focus (also out of being minimised).
     virtual void ShowAboutWindow() = 0;
 
     // The Stereonet window: made visible and brought to the front, shown a

@@ -330,7 +330,9 @@ void TStringGrid::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TStringGrid::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Copy)) {
+    // The platform's copy keys, and the keyboard's own Copy key (XF86Copy),
+    // which the toolkit's standard Copy sequence leaves out on X11.
+    if (event->matches(QKeySequence::Copy) || event->key() == Qt::Key_Copy) {
         emit CopyRequested();
         event->accept();
         return;
