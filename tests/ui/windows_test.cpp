@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QMimeData>
+#include <QPainter>
 #include <QUrl>
 #include <QWindow>
 #include <QFileDialog>
@@ -194,6 +195,49 @@ TEST_F(MainWindowTest, EveryCellTextFitsItsCellInTheTableFont) {
     qreal digit = 0;
     for (char c = '0'; c <= '9'; ++c) digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(c)));
     EXPECT_LE(digit, 6.0);
+}
+
+// Longer texts (angles from 100,000 degrees, row numbers from ten million)
+// are drawn whole in a smaller size: still readable, never cut.
+TEST_F(MainWindowTest, LongerCellTextsAreDrawnSmallerButWhole) {
+    const QFont font = window.StringGrid1->font();
+    const qreal room = window.StringGrid1->DefaultColWidth() - 2 * kCellTextMargin;
+    QStringList texts{"-1.2346E5", "1.2346E5", "-1.2346E10", "-3.4028E38", "12345678", "2147483647", "-1,2346E5"};
+    for (int length = kCellTextLength + 1; length <= kLongestCellText; ++length)
+        for (const char* c = kCellCharacters; *c != '\0'; ++c) texts << QString(length, QLatin1Char(*c));
+    for (const QString& t : texts) {
+        const QFont fitted = CellTextFont(font, t, room);
+        const QFontMetricsF metrics(fitted);
+        EXPECT_LE(metrics.horizontalAdvance(t), room) << t.toStdString();
+        EXPECT_LE(metrics.boundingRect(t).right(), room) << t.toStdString();
+        EXPECT_GE(fitted.pixelSize(), 8) << t.toStdString();
+        EXPECT_LE(fitted.pixelSize(), font.pixelSize()) << t.toStdString();
+    }
+    // What fits keeps the table's font.
+    EXPECT_EQ(CellTextFont(font, "12346.0", room), font);
+
+    // In the table: the cell shows exactly the text drawn whole in the
+    // smaller font (a cell outside the selection, on the base colour).
+    const QString longText = "-1.2346E5";
+    window.StringGrid1->SetCell(3, 2, longText.toStdString());
+    const QRect cell = window.StringGrid1->CellRect(3, 2);
+    const QImage shot = window.StringGrid1->viewport()->grab(cell).toImage().convertToFormat(QImage::Format_RGB32);
+    QImage expected(shot.size(), QImage::Format_RGB32);
+    expected.setDevicePixelRatio(shot.devicePixelRatio());
+    expected.fill(window.StringGrid1->palette().color(QPalette::Base));
+    {
+        QPainter p(&expected);
+        p.setFont(CellTextFont(font, longText, room));
+        p.setPen(window.StringGrid1->palette().color(QPalette::Text));
+        p.drawText(QRect(kCellTextMargin, 0, cell.width() - 2 * kCellTextMargin, cell.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, longText);
+    }
+    // The grid lines lie outside the cell's rectangle.
+    long differing = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (std::abs(qGray(shot.pixel(x, y)) - qGray(expected.pixel(x, y))) > 40) ++differing;
+    EXPECT_LE(differing, 2) << "the cell does not show the whole text in the smaller font";
 }
 
 // A family too wide for the cells at 12 pixels (a proportional gothic's or a
