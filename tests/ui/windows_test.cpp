@@ -2,6 +2,7 @@
 // menu and geometry, the About window, the message and error boxes, the file
 // dialogs and a whole Open through the dialog.
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
@@ -39,6 +40,7 @@
 #include "qt/form_about.h"
 #include "qt/form_tollivar_window.h"
 #include "qt/message_box.h"
+#include "qt/stereonet_window.h"
 #include "qt/string_grid.h"
 #include "ui/modal_helper.h"
 #include "ui/temp_folder.h"
@@ -326,6 +328,35 @@ TEST_F(MainWindowTest, DroppedFilesOpenTheFirstAfterTheDrop) {
     EXPECT_TRUE(dropMissing.isAccepted());
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown; }, 3000));
     EXPECT_EQ(window.windowTitle(), "Pelvaro  [ feb.txt ]");
+}
+
+// The Stereonet window draws on the worker: it says so at once, the window
+// stays usable, and the pixels come for the view's side, again when the
+// window is resized.
+TEST_F(MainWindowTest, StereonetWindowDrawsInTheBackgroundForTheViewsSide) {
+    TTempFolder folder;
+    window.Commands().FormDropFiles({folder.Write("jan.txt", "0 45 90\n30 60 180\n350 10 -30\n")});
+    TStereonetWindow* net = window.StereonetWindow();
+    window.MenuStereonet->trigger();
+    EXPECT_TRUE(net->isVisible());
+    EXPECT_TRUE(net->View->Drawing());
+    EXPECT_EQ(net->View->cursor().shape(), Qt::BusyCursor);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !net->View->Drawing(); }, 20000));
+    ASSERT_FALSE(net->View->Image().isNull());
+    EXPECT_EQ(net->View->Image().width(), net->View->Side());
+    EXPECT_EQ(net->View->cursor().shape(), Qt::ArrowCursor);
+
+    net->resize(net->width() + 120, net->height() + 80);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !net->View->Drawing() && net->View->Image().width() == net->View->Side(); }, 20000));
+    const int side = net->View->Side();
+    // A change of kind: drawn anew, at the same side.
+    net->KindBox->setCurrentIndex(2);
+    emit net->KindBox->activated(2);
+    EXPECT_TRUE(net->View->Drawing());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !net->View->Drawing(); }, 20000));
+    EXPECT_EQ(window.Commands().Stereonet().Picture()->Options().Kind, plot::TPlotKind::Pt);
+    EXPECT_EQ(net->View->Image().width(), side);
+    net->hide();
 }
 
 // Task bars link the running window to its desktop entry by the window's
