@@ -489,6 +489,9 @@ TEST_F(AboutWindowTest, PartsSizesAndTexts) {
     EXPECT_EQ(about.Button1->geometry(), QRect(160, 96, 75, 33));
     EXPECT_EQ(about.Button1->text(), "&Ok");
     EXPECT_EQ(about.font().pixelSize(), 12);
+    // A close button only (under Openbox also its type: tests/ui/xvfb_session.sh).
+    EXPECT_TRUE(about.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(about.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     // The texts fit their labels.
     for (const QLabel* l : {about.StaticText1, about.StaticText2, about.StaticText5})
         EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->width()) << l->text().toStdString();
@@ -583,6 +586,8 @@ TEST(MessageBoxTest, TitleNoIconOkByEnterOrEscAndWrappedAtHalfTheScreen) {
             EXPECT_EQ(box->windowTitle(), "Pelvaro");
             EXPECT_EQ(box->findChild<QLabel*>("errorIcon"), nullptr);
             EXPECT_EQ(box->OkButton()->text(), "OK");
+            EXPECT_TRUE(box->isModal());
+            EXPECT_FALSE(box->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
             const int half = box->screen()->geometry().width() / 2;
             const QWidget* text = box->findChild<QWidget*>("messageText");
             EXPECT_LE(text->width(), half);
