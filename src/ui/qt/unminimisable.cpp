@@ -6,9 +6,9 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 
 namespace pelvaro::qt {
@@ -54,11 +54,6 @@ std::string ManagerName(xcb_connection_t* c) {
 }
 
 }  // namespace
-
-bool ManagerMinimisesEveryDialog() {
-    xcb_connection_t* c = Connection();
-    return c != nullptr && ManagerName(c) == "Openbox";
-}
 
 void KeepFromMinimising(QWidget* window) {
     xcb_connection_t* c = Connection();

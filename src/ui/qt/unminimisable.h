@@ -17,8 +17,4 @@ namespace pelvaro::qt {
 // platforms other than X11.
 void KeepFromMinimising(QWidget* window);
 
-// True when the running X11 window manager offers minimise to dialogs
-// whatever their hints (Openbox).
-bool ManagerMinimisesEveryDialog();
-
 }  // namespace pelvaro::qt
