@@ -73,6 +73,9 @@ expect_unminimisable() {
   xdotool windowminimize "$1"; sleep 0.5
   xwininfo -id "$1" | grep -q IsViewable || fail "$2 was minimised"
   echo "xvfb_session: $2 offers no minimise and stays when asked to minimise"
+  # The keyboard back to it for what follows.
+  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null || true
+  sleep 0.3
 }
 
 step=0
@@ -215,7 +218,6 @@ box_id=$window_id
 expect_centred "$box_id" "message box"
 shot invalid-data-format
 expect_unminimisable "$box_id" "message box"
-xdotool windowfocus "$box_id" 2>/dev/null || true
 xdotool key Return
 wait_gone "$app_title"
 focus_main
