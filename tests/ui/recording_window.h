@@ -4,22 +4,22 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "commands/dispatch.h"
 #include "commands/ui_texts.h"
 #include "commands/window_operations.h"
 #include "plot/stereonet.h"
 #if PELVARO_HAVE_PLOT
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-
 #include "commands/stress_view.h"
 #endif
 
@@ -67,9 +67,33 @@ public:
         ++stereonetRequests;
         log.push_back("stereonet window");
     }
-    void ShowStereonet(std::shared_ptr<const plot::TStereonet> shown) override {
+    void ShowStereonetDrawing(bool drawing) override { log.push_back(drawing ? "drawing" : "drawn"); }
+    void ShowStereonet(std::shared_ptr<const plot::TStereonet> shown, std::shared_ptr<const plot::TImage> pixels) override {
         picture = std::move(shown);
+        image = std::move(pixels);
         log.push_back("stereonet picture");
+    }
+    // Kept until the test runs them, as an event loop would run them later.
+    void PostToUiThread(std::function<void()> task) override {
+        {
+            const std::lock_guard lock(postedMutex);
+            posted.push_back(std::move(task));
+        }
+        postedArrived.notify_all();
+    }
+    // Waits (up to the timeout) until a task was posted, then runs every task
+    // posted so far as a handler (escaping errors land in handlerReports);
+    // returns how many ran.
+    int RunPosted(std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
+        std::deque<std::function<void()>> tasks;
+        {
+            std::unique_lock lock(postedMutex);
+            postedArrived.wait_for(lock, timeout, [&] { return !posted.empty(); });
+            tasks.swap(posted);
+        }
+        for (auto& task : tasks)
+            ui::DispatchHandler(task, [this](const std::string& text) { handlerReports.push_back(text); });
+        return static_cast<int>(tasks.size());
     }
     std::optional<std::string> ChooseFileToSavePicture() override { return Next(pictureChoices, "picture dialog"); }
 #if PELVARO_HAVE_PLOT
@@ -86,27 +110,20 @@ public:
     std::optional<std::string> ChooseFileToSaveStressPicture() override {
         return Next(stressPictureChoices, "stress picture dialog");
     }
-    // Tasks from any thread wait here until the test runs them, as the
-    // window's thread would after the running handler.
-    void RunOnWindowThread(std::function<void()> task) override {
-        const std::lock_guard lock(tasksMutex_);
-        tasks_.push_back(std::move(task));
-        tasksChanged_.notify_all();
-    }
-    // Runs the waiting tasks, waiting for more, until done() holds; false
-    // when it does not within the time.
+    // Runs the posted tasks one at a time as handlers, waiting for more,
+    // until done() holds; false when it does not within the time.
     template <typename TDone>
     bool RunTasksUntil(TDone&& done, std::chrono::seconds within = std::chrono::seconds(60)) {
         const auto end = std::chrono::steady_clock::now() + within;
         while (!done()) {
             std::function<void()> task;
             {
-                std::unique_lock lock(tasksMutex_);
-                if (!tasksChanged_.wait_until(lock, end, [&] { return !tasks_.empty(); })) return false;
-                task = std::move(tasks_.front());
-                tasks_.pop_front();
+                std::unique_lock lock(postedMutex);
+                if (!postedArrived.wait_until(lock, end, [&] { return !posted.empty(); })) return false;
+                task = std::move(posted.front());
+                posted.pop_front();
             }
-            task();
+            ui::DispatchHandler(task, [this](const std::string& text) { handlerReports.push_back(text); });
         }
         return true;
     }
@@ -115,12 +132,6 @@ public:
     int stressRequests = 0;
     std::deque<std::optional<std::string>> resultsChoices, stressPictureChoices;
 
-private:
-    std::mutex tasksMutex_;
-    std::condition_variable tasksChanged_;
-    std::deque<std::function<void()>> tasks_;
-
-public:
 #endif
 
     ui::TCellRange SelectedCells() const override { return selection; }
@@ -152,17 +163,23 @@ public:
     ui::TCellRange selection{1, 1, 1, 1};
     std::string clipboard;
     std::vector<std::string> messages;
+    std::vector<std::string> handlerReports;  // of posted tasks
     std::vector<std::string> log;
     long long cellWrites = 0;
     int endRequests = 0;
     int aboutRequests = 0;
     int stereonetRequests = 0;
     std::shared_ptr<const plot::TStereonet> picture;  // shown last in the Stereonet window
+    std::shared_ptr<const plot::TImage> image;        // with its pixels
     // Runs right after the caption is set: between the counting pass and the
     // value pass of Open.
     std::function<void()> onCaption;
 
 private:
+    std::mutex postedMutex;
+    std::condition_variable postedArrived;
+    std::deque<std::function<void()>> posted;
+
     std::optional<std::string> Next(std::deque<std::optional<std::string>>& choices, const char* what) {
         log.push_back(what);
         if (choices.empty()) return std::nullopt;

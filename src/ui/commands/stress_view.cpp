@@ -106,12 +106,17 @@ void TStressCommands::Start() {
     state_.FileName = fileName_;
     state_.Mechanisms = faults_.size();
     Show();
-    worker_ = std::thread([this, job] {
+    const std::weak_ptr<TStressCommands*> self = self_;
+    worker_ = std::thread([this, self, job] {
         stress::TInversionSettings settings = job->Settings;
-        settings.Progress = [this, &job](double done) {
+        settings.Progress = [this, &self, &job](double done) {
             job->Progress = done;
             // One progress task waits at a time; it shows the latest share.
-            if (!job->ProgressPosted.exchange(true)) window_.RunOnWindowThread([this, job] { Progressed(job); });
+            if (!job->ProgressPosted.exchange(true)) {
+                window_.PostToUiThread([self, job] {
+                    if (const auto alive = self.lock()) (*alive)->Progressed(job);
+                });
+            }
             return !job->Cancel;
         };
         try {
@@ -123,7 +128,9 @@ void TStressCommands::Start() {
         } catch (...) {
             job->Error = "Unknown error";
         }
-        window_.RunOnWindowThread([this, job] { Finished(job); });
+        window_.PostToUiThread([self, job] {
+            if (const auto alive = self.lock()) (*alive)->Finished(job);
+        });
     });
 }
 

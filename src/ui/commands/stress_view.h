@@ -3,7 +3,7 @@
 // and Cancel, its report and three pictures, and "Save results..." (json or
 // text) and "Save picture...". It works on the window only through
 // TWindowOperations: the worker hands what it has to the window's thread
-// through RunOnWindowThread, and everything else runs there.
+// through PostToUiThread, and everything else runs there.
 #pragma once
 
 #include <array>
@@ -89,6 +89,8 @@ private:
     TStressViewState state_;
     std::shared_ptr<TJob> job_;  // the running inversion
     std::thread worker_;
+    // Tasks posted to the window hold this weakly; once it is gone they do nothing.
+    std::shared_ptr<TStressCommands*> self_ = std::make_shared<TStressCommands*>(this);
 };
 
 }  // namespace pelvaro::ui

@@ -14,6 +14,7 @@
 
 namespace pelvaro::plot {
 class TStereonet;
+struct TImage;
 }
 
 namespace pelvaro::ui {
@@ -49,16 +50,21 @@ public:
     virtual void ShowMessage(std::string_view text) = 0;
     // Ends the message loop once the running command has returned.
     virtual void EndApplication() = 0;
-    // Makes the About window visible; nothing when it is visible already.
+    // Makes the About window visible; when it is visible already, brings it
+    // to the front and gives it the focus (also out of being minimised).
     virtual void ShowAboutWindow() = 0;
 
-    // The Stereonet window: made visible and brought to the front, shown a
-    // new picture, and its save dialog (SVG, PDF, PNG) run: the chosen full
-    // path, or nothing on cancel. A provider without that window (a stand-in
-    // that needs only the main window) leaves them as they are: nothing
-    // shown, nothing chosen.
+    // The Stereonet window: made visible and brought to the front; told that
+    // a drawing has begun (true) or that the one wanted is shown (false);
+    // shown a picture with its pixels drawn for the side the window gave
+    // (none before it gave one); and its save dialog (SVG, PDF, PNG) run: the
+    // chosen full path, or nothing on cancel. A provider without that window
+    // (a stand-in that needs only the main window) leaves them as they are:
+    // nothing shown, nothing chosen.
     virtual void ShowStereonetWindow() {}
-    virtual void ShowStereonet(std::shared_ptr<const plot::TStereonet> /*picture*/) {}
+    virtual void ShowStereonetDrawing(bool /*drawing*/) {}
+    virtual void ShowStereonet(std::shared_ptr<const plot::TStereonet> /*picture*/,
+                               std::shared_ptr<const plot::TImage> /*image*/) {}
     virtual std::optional<std::string> ChooseFileToSavePicture() { return std::nullopt; }
     // The Stress inversion window likewise: made visible, shown a new state,
     // its results' save dialog (json, text) and its pictures' (SVG, PDF,
@@ -67,10 +73,11 @@ public:
     virtual void ShowStressState(const TStressViewState& /*state*/) {}
     virtual std::optional<std::string> ChooseFileToSaveResults() { return std::nullopt; }
     virtual std::optional<std::string> ChooseFileToSaveStressPicture() { return std::nullopt; }
-    // Runs task on the window's thread once the running handler has
-    // returned; called from any thread, as a worker hands over its results.
-    // A provider without the windows that need it drops the task.
-    virtual void RunOnWindowThread(std::function<void()> /*task*/) {}
+    // Runs task on the user-interface thread after the running handler, as a
+    // handler of its own (an escaping error goes to the general error
+    // handler). Called from the Stereonet and Stress inversion windows'
+    // worker threads; a provider without those windows is never called.
+    virtual void PostToUiThread(std::function<void()> /*task*/) {}
     // The table's selected rectangle of cells; it holds at least the current
     // cell.
     virtual TCellRange SelectedCells() const = 0;

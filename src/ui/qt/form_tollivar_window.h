@@ -48,13 +48,14 @@ public:
     void EndApplication() override;
     void ShowAboutWindow() override;
     void ShowStereonetWindow() override;
-    void ShowStereonet(std::shared_ptr<const plot::TStereonet> picture) override;
+    void ShowStereonetDrawing(bool drawing) override;
+    void ShowStereonet(std::shared_ptr<const plot::TStereonet> picture, std::shared_ptr<const plot::TImage> image) override;
+    void PostToUiThread(std::function<void()> task) override;
     std::optional<std::string> ChooseFileToSavePicture() override;
     void ShowStressWindow() override;
     void ShowStressState(const ui::TStressViewState& state) override;
     std::optional<std::string> ChooseFileToSaveResults() override;
     std::optional<std::string> ChooseFileToSaveStressPicture() override;
-    void RunOnWindowThread(std::function<void()> task) override;
     ui::TCellRange SelectedCells() const override;
     std::string CellText(int column, std::int32_t row) const override;
     void CopyToClipboard(std::string_view text) override;
