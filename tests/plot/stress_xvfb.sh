@@ -134,7 +134,8 @@ for index in 0 1 2; do
   echo "stress_xvfb: saved $kind picture equals the program's"
 done
 
-# Cancel: a second Open of many mechanisms, cancelled while it runs.
+# A second Open of many mechanisms, and Cancel pressed while it runs (on a
+# fast machine the inversion may end first; the command tests hold Cancel).
 for i in $(seq 300); do cat "$work/faults.txt"; done >"$work/many.txt"
 xdotool windowactivate --sync "$main_id" 2>/dev/null || true
 xdotool key --clearmodifiers alt+f
