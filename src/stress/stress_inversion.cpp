@@ -686,8 +686,16 @@ TStressResult InvertStress(std::span<const TFault> faults, const TInversionSetti
     // threads' worth for most data sets), the threads shared out among them;
     // a large data set has its realizations made one after the other, each
     // over all threads. The blocks and streams are the same either way.
+    // A thread is started only for some milliseconds of work (kThreadWork
+    // mechanisms over all realizations, about 5 ms): the example's hundred
+    // realizations of 167 mechanisms take 10 ms in all, and eight threads
+    // cost more processor time in their start than they saved, most of all
+    // on a busy machine.
+    constexpr std::size_t kThreadWork = 8000;
     const std::size_t copies = std::max<std::size_t>(1, (std::size_t{64} << 20) / (faults.size() * sizeof(TFault)));
-    const int concurrent = static_cast<int>(std::min<std::size_t>(copies, static_cast<std::size_t>(threads)));
+    const std::size_t worth = std::max<std::size_t>(1, faults.size() * total / kThreadWork);
+    const int concurrent =
+        static_cast<int>(std::min({copies, worth, static_cast<std::size_t>(threads)}));
     const int inner = std::max(1, threads / concurrent);
     auto realize = [&](std::size_t r) {
         std::vector<TFault> data;
