@@ -40,15 +40,23 @@ wall() {
 
 echo "load before: $(uptime | sed 's/.*load average: //')"
 
-# A run takes a few hundredths of a second: each figure is the mean of 20
-# runs, the median of 5 such figures.
+# A run takes a few hundredths of a second. With perf, each figure is its
+# mean over 20 runs of the program itself (wall, and the processor time the
+# process took, its start included); without it, the mean of 20 runs in a
+# shell loop, whose forks add some milliseconds. The median of 5 such.
 pelvaro_runs=()
 pelvaro_cpu_runs=()
 for run in 1 2 3 4 5; do
-  figures="$(wall bash -c 'for i in $(seq 20); do "$0" "$1" --columns strike=1,dip=2,rake=3 > /dev/null; done' \
-    "$bin/pelvaro-stress" "$example")"
-  pelvaro_runs+=("$(echo "$figures" | awk '{ print $1 / 20 }')")
-  pelvaro_cpu_runs+=("$(echo "$figures" | awk '{ print $3 / 20 }')")
+  if perf stat -r 1 -e task-clock true > /dev/null 2>&1; then
+    perf stat -r 20 -e task-clock -o "$work/perf" "$bin/pelvaro-stress" "$example" --columns strike=1,dip=2,rake=3 > /dev/null
+    pelvaro_cpu_runs+=("$(awk '/task-clock/ { gsub(",", "", $1); print $1 / 1000 }' "$work/perf")")
+    pelvaro_runs+=("$(awk '/seconds time elapsed/ { print $1 }' "$work/perf")")
+  else
+    figures="$(wall bash -c 'for i in $(seq 20); do "$0" "$1" --columns strike=1,dip=2,rake=3 > /dev/null; done' \
+      "$bin/pelvaro-stress" "$example")"
+    pelvaro_runs+=("$(echo "$figures" | awk '{ print $1 / 20 }')")
+    pelvaro_cpu_runs+=("$(echo "$figures" | awk '{ print $3 / 20 }')")
+  fi
 done
 pelvaro_s="$(printf '%s\n' "${pelvaro_runs[@]}" | median)"
 pelvaro_cpu="$(printf '%s\n' "${pelvaro_cpu_runs[@]}" | median)"

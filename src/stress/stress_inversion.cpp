@@ -34,37 +34,62 @@ double Dot(const TVector3& a, const TVector3& b) { return a[0] * b[0] + a[1] * b
 // t13, t23), t33 = -t11 - t22, whose shear traction on each plane of normal n
 // is its slip u: with s(n) = tau n - (n . tau n) n = A(n) x, least squares of
 // sum |A(n) x - u|^2, so (sum A^T A) x = sum A^T u.
+constexpr std::size_t kSumWidth = 20;
 struct TSums {
-    std::array<double, 15> M{};  // upper triangle of sum A^T A, row by row
-    std::array<double, 5> B{};   // sum A^T u
-    double Instability = 0;      // of the chosen planes, for the mean
+    // The upper triangle of sum A^T A row by row (0 to 14), then sum A^T u
+    // (15 to 19), side by side so that a plane is added in one run.
+    std::array<double, kSumWidth> V{};
+    double Instability = 0;  // of the chosen planes, for the mean
     void Add(const TSums& o) {
-        for (int i = 0; i < 15; ++i) M[i] += o.M[i];
-        for (int i = 0; i < 5; ++i) B[i] += o.B[i];
+        for (std::size_t i = 0; i < kSumWidth; ++i) V[i] += o.V[i];
         Instability += o.Instability;
     }
 };
 
-// Adds sign times the plane (n, u) to the sums.
-inline void Accumulate(TSums& s, const TVector3& n, const TVector3& u, double sign) {
+// The plane (n, u)'s terms of the sums: the upper triangle of A^T A row by
+// row, then A^T u. Written out, the fifteen products are one straight run
+// the compiler schedules and pairs; a loop over the triangle was a third of
+// the example's instructions.
+inline void PlaneTerms(double* out, const TVector3& n, const TVector3& u) {
     const double n1 = n[0], n2 = n[1], n3 = n[2];
     // Columns: E_k n - (n . E_k n) n for the five basis tensors.
     const double q1 = n1 * n1 - n3 * n3, q2 = n2 * n2 - n3 * n3;
     const double q3 = 2 * n1 * n2, q4 = 2 * n1 * n3, q5 = 2 * n2 * n3;
-    const double c[5][3] = {
-        {n1 - q1 * n1, -q1 * n2, -n3 - q1 * n3},
-        {-q2 * n1, n2 - q2 * n2, -n3 - q2 * n3},
-        {n2 - q3 * n1, n1 - q3 * n2, -q3 * n3},
-        {n3 - q4 * n1, -q4 * n2, n1 - q4 * n3},
-        {-q5 * n1, n3 - q5 * n2, n2 - q5 * n3},
-    };
-    int m = 0;
-    for (int k = 0; k < 5; ++k) {
-        for (int l = k; l < 5; ++l) {
-            s.M[m++] += sign * (c[k][0] * c[l][0] + c[k][1] * c[l][1] + c[k][2] * c[l][2]);
-        }
-        s.B[k] += sign * (c[k][0] * u[0] + c[k][1] * u[1] + c[k][2] * u[2]);
-    }
+    const double a0 = n1 - q1 * n1, a1 = -q1 * n2, a2 = -n3 - q1 * n3;
+    const double b0 = -q2 * n1, b1 = n2 - q2 * n2, b2 = -n3 - q2 * n3;
+    const double c0 = n2 - q3 * n1, c1 = n1 - q3 * n2, c2 = -q3 * n3;
+    const double d0 = n3 - q4 * n1, d1 = -q4 * n2, d2 = n1 - q4 * n3;
+    const double e0 = -q5 * n1, e1 = n3 - q5 * n2, e2 = n2 - q5 * n3;
+    out[0] = a0 * a0 + a1 * a1 + a2 * a2;
+    out[1] = a0 * b0 + a1 * b1 + a2 * b2;
+    out[2] = a0 * c0 + a1 * c1 + a2 * c2;
+    out[3] = a0 * d0 + a1 * d1 + a2 * d2;
+    out[4] = a0 * e0 + a1 * e1 + a2 * e2;
+    out[5] = b0 * b0 + b1 * b1 + b2 * b2;
+    out[6] = b0 * c0 + b1 * c1 + b2 * c2;
+    out[7] = b0 * d0 + b1 * d1 + b2 * d2;
+    out[8] = b0 * e0 + b1 * e1 + b2 * e2;
+    out[9] = c0 * c0 + c1 * c1 + c2 * c2;
+    out[10] = c0 * d0 + c1 * d1 + c2 * d2;
+    out[11] = c0 * e0 + c1 * e1 + c2 * e2;
+    out[12] = d0 * d0 + d1 * d1 + d2 * d2;
+    out[13] = d0 * e0 + d1 * e1 + d2 * e2;
+    out[14] = e0 * e0 + e1 * e1 + e2 * e2;
+    const double u0 = u[0], u1 = u[1], u2 = u[2];
+    out[15] = a0 * u0 + a1 * u1 + a2 * u2;
+    out[16] = b0 * u0 + b1 * u1 + b2 * u2;
+    out[17] = c0 * u0 + c1 * u1 + c2 * u2;
+    out[18] = d0 * u0 + d1 * u1 + d2 * u2;
+    out[19] = e0 * u0 + e1 * u1 + e2 * u2;
+}
+
+// Adds (or takes away) the plane (n, u) to the sums.
+template <bool Remove = false>
+inline void Accumulate(TSums& s, const TVector3& n, const TVector3& u) {
+    double terms[kSumWidth];
+    PlaneTerms(terms, n, u);
+    double* const to = s.V.data();
+    for (std::size_t j = 0; j < kSumWidth; ++j) to[j] = Remove ? to[j] - terms[j] : to[j] + terms[j];
 }
 
 // The tension-positive tensor of the sums, scaled to max |principal| = 1.
@@ -72,10 +97,10 @@ TTensor SolveSums(const TSums& s) {
     Eigen::Matrix<double, 5, 5> m;
     int k = 0;
     for (int i = 0; i < 5; ++i) {
-        for (int j = i; j < 5; ++j) m(i, j) = m(j, i) = s.M[k++];
+        for (int j = i; j < 5; ++j) m(i, j) = m(j, i) = s.V[k++];
     }
     Eigen::Matrix<double, 5, 1> b;
-    for (int i = 0; i < 5; ++i) b(i) = s.B[i];
+    for (int i = 0; i < 5; ++i) b(i) = s.V[15 + i];
     // The matrix is symmetric and positive semi-definite: a Cholesky
     // factorisation with pivoting solves it, and its pivots tell a system
     // that does not determine the stress (a pivot vanishing beside the
@@ -140,7 +165,7 @@ public:
             for (std::size_t i = Begin(b); i < End(b); ++i) {
                 const TVector3 *n, *u;
                 Plane(faults_[i], choice_[i] != 0, n, u);
-                Accumulate(s, *n, *u, 1.0);
+                Accumulate(s, *n, *u);
             }
             blockSums_[b] = s;
         });
@@ -153,29 +178,38 @@ public:
     // planes, each scaled to max |principal| = 1 (as STRESSINVERSE starts).
     TTensor Initial() {
         const int count = std::max(settings_.InitialInversions, 1);
-        std::vector<std::vector<TSums>> perBlock(blocks_, std::vector<TSums>(static_cast<std::size_t>(count)));
+        const std::size_t width = static_cast<std::size_t>(count) * kSumWidth;
+        // Each block's sums of every inversion side by side, kSumWidth
+        // doubles each: one allocation, and adding a plane is a run of
+        // contiguous adds the compiler vectorises.
+        std::vector<double> perBlock(blocks_ * width, 0.0);
         const int words = (count + 63) / 64;
         ParallelFor(threads_, blocks_, [&](std::size_t b) {
             TRandom random(settings_.Seed, kStreamInitial, stream_, b);
-            std::vector<TSums>& sums = perBlock[b];
+            double* const sums = perBlock.data() + b * width;
             std::uint64_t bits[4] = {};
             for (std::size_t i = Begin(b); i < End(b); ++i) {
                 for (int w = 0; w < words && w < 4; ++w) bits[w] = random.Next();
-                TSums planes[2];
-                Accumulate(planes[0], faults_[i].N, faults_[i].U, 1.0);
-                Accumulate(planes[1], faults_[i].U, faults_[i].N, 1.0);
+                double planes[2][kSumWidth];
+                PlaneTerms(planes[0], faults_[i].N, faults_[i].U);
+                PlaneTerms(planes[1], faults_[i].U, faults_[i].N);
                 for (int k = 0; k < count; ++k) {
                     // An index, not a branch: the random bits defeat any
                     // prediction.
                     const std::uint64_t aux = k < 256 ? (bits[k >> 6] >> (k & 63)) & 1u : random.Next() & 1u;
-                    sums[static_cast<std::size_t>(k)].Add(planes[aux]);
+                    double* const to = sums + static_cast<std::size_t>(k) * kSumWidth;
+                    const double* const from = planes[aux];
+                    for (std::size_t j = 0; j < kSumWidth; ++j) to[j] += from[j];
                 }
             }
         });
         TTensor mean{};
         for (int k = 0; k < count; ++k) {
             TSums total;
-            for (std::size_t b = 0; b < blocks_; ++b) total.Add(perBlock[b][static_cast<std::size_t>(k)]);
+            for (std::size_t b = 0; b < blocks_; ++b) {
+                const double* const from = perBlock.data() + b * width + static_cast<std::size_t>(k) * kSumWidth;
+                for (std::size_t j = 0; j < kSumWidth; ++j) total.V[j] += from[j];
+            }
             const TTensor t = SolveSums(total);
             for (int i = 0; i < 3; ++i) {
                 for (int j = 0; j < 3; ++j) mean[i][j] += t[i][j];
@@ -206,14 +240,22 @@ public:
             const double m = middle, mu = friction;
             // The instabilities' common positive denominator is left to
             // the end: comparing and adding the numerators is the same.
-            auto numerator = [=](const TVector3& n) {
-                const double a1 = n[0] * x1 + n[1] * y1 + n[2] * z1;
-                const double a2 = n[0] * x2 + n[1] * y2 + n[2] * z2;
-                const double a3 = n[0] * x3 + n[1] * y3 + n[2] * z3;
-                const double a1s = a1 * a1, a2s = a2 * a2, a3s = a3 * a3;
-                const double normal = a1s + m * a2s - a3s;
-                const double shear2 = a1s + m * m * a2s + a3s - normal * normal;
-                return std::sqrt(shear2 > 0 ? shear2 : 0.0) - mu * (normal - 1);
+            // Both planes of a fault at once, one in each lane of a pair:
+            // the same operations in the same order as one plane at a
+            // time, so the same numbers, at half the instructions.
+            using TPair = double __attribute__((vector_size(16)));
+            auto numerators = [=](const TFault& f) {
+                const TPair n0{f.N[0], f.U[0]}, n1{f.N[1], f.U[1]}, n2{f.N[2], f.U[2]};
+                const TPair a1 = n0 * x1 + n1 * y1 + n2 * z1;
+                const TPair a2 = n0 * x2 + n1 * y2 + n2 * z2;
+                const TPair a3 = n0 * x3 + n1 * y3 + n2 * z3;
+                const TPair a1s = a1 * a1, a2s = a2 * a2, a3s = a3 * a3;
+                const TPair normal = a1s + m * a2s - a3s;
+                const TPair shear2 = a1s + m * m * a2s + a3s - normal * normal;
+                const TPair zero{0.0, 0.0};
+                const TPair positive = shear2 > zero ? shear2 : zero;
+                const TPair root{std::sqrt(positive[0]), std::sqrt(positive[1])};
+                return root - mu * (normal - 1);
             };
             TSums s;
             bool any = false;
@@ -221,21 +263,21 @@ public:
             const std::size_t end = End(b);
             for (std::size_t i = Begin(b); i < end; ++i) {
                 const TFault& f = faults[i];
-                const double i1 = numerator(f.N);
-                const double i2 = numerator(f.U);
+                const auto both = numerators(f);
+                const double i1 = both[0], i2 = both[1];
                 const unsigned char aux = i2 > i1 ? 1 : 0;
                 instability += aux ? i2 : i1;
                 const unsigned char before = choices[i];
                 if (full) {
                     const TVector3 *n, *u;
                     Plane(f, aux != 0, n, u);
-                    Accumulate(s, *n, *u, 1.0);
+                    Accumulate(s, *n, *u);
                 } else if (aux != before) {
                     const TVector3 *n, *u;
                     Plane(f, before != 0, n, u);
-                    Accumulate(s, *n, *u, -1.0);
+                    Accumulate<true>(s, *n, *u);
                     Plane(f, aux != 0, n, u);
-                    Accumulate(s, *n, *u, 1.0);
+                    Accumulate(s, *n, *u);
                     any = true;
                 }
                 choices[i] = aux;
@@ -251,8 +293,7 @@ public:
         if (full) {
             sums_ = total;
         } else {
-            for (int i = 0; i < 15; ++i) sums_.M[i] += total.M[i];
-            for (int i = 0; i < 5; ++i) sums_.B[i] += total.B[i];
+            for (std::size_t i = 0; i < kSumWidth; ++i) sums_.V[i] += total.V[i];
         }
         haveSums_ = true;
         return SolveSums(sums_);
@@ -646,8 +687,16 @@ TStressResult InvertStress(std::span<const TFault> faults, const TInversionSetti
     // threads' worth for most data sets), the threads shared out among them;
     // a large data set has its realizations made one after the other, each
     // over all threads. The blocks and streams are the same either way.
+    // A thread is started only for some milliseconds of work (kThreadWork
+    // mechanisms over all realizations, about 5 ms): the example's hundred
+    // realizations of 167 mechanisms take 10 ms in all, and eight threads
+    // cost more processor time in their start than they saved, most of all
+    // on a busy machine.
+    constexpr std::size_t kThreadWork = 8000;
     const std::size_t copies = std::max<std::size_t>(1, (std::size_t{64} << 20) / (faults.size() * sizeof(TFault)));
-    const int concurrent = static_cast<int>(std::min<std::size_t>(copies, static_cast<std::size_t>(threads)));
+    const std::size_t worth = std::max<std::size_t>(1, faults.size() * total / kThreadWork);
+    const int concurrent =
+        static_cast<int>(std::min({copies, worth, static_cast<std::size_t>(threads)}));
     const int inner = std::max(1, threads / concurrent);
     std::atomic<std::size_t> done{0};
     std::atomic<bool> cancelled{false};
