@@ -174,7 +174,7 @@ def main():
     pages = sorted((source / "docs").glob("*.md"))
     for page in pages:
         if not re.search(rf"\(docs/{re.escape(page.name)}(#[^)]*)?\)", readme):
-            fail(f"README.md does not link docs/{page.name}")
+            fail(f"README.md does not link docs/{page.name}: give it a row in the README's Documentation table")
     for page in [readme_path, source / "CHANGELOG.md", *pages]:
         if page.exists():
             check_links(source, page)
