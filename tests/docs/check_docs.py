@@ -7,6 +7,8 @@
   and standard error) with the lines the README shows after them.
 - Runs the README's install command with HOME in the scratch folder and
   checks that every ~/... path the README names was installed.
+- Runs the converter commands of docs/ that draw its pictures and compares
+  what they make with the pictures there.
 - Checks that every script the README's commands start exists, that every
   link and picture of the README, CHANGELOG.md and docs/*.md leads to a file
   of the project and, with #anchor, to one of its headings, and that the
@@ -156,6 +158,29 @@ def run_install(source, build, readme, scratch):
             fail(f"README.md names ~/{name}, which the install did not make")
 
 
+def run_picture_commands(source, pages, scratch):
+    """The converter commands of the pages that write into docs/ make, in the
+    scratch folder, the same files as the pictures of docs/."""
+    made = scratch / "docs"
+    made.mkdir()
+    for page in pages:
+        text = page.read_text(encoding="utf-8")
+        for info, lines, start in blocks(text):
+            for offset, line in enumerate(lines):
+                if info != "sh" or not line.startswith("build/bin/pelvaro-convert ") or " docs/" not in line:
+                    continue
+                done = subprocess.run(["bash", "-c", line], cwd=scratch, stdout=subprocess.PIPE,
+                                      stderr=subprocess.STDOUT, timeout=120)
+                if done.returncode != 0:
+                    fail(f"{page.name}:{start + offset}: '{line}' failed:\n{done.stdout.decode('utf-8', 'replace')}")
+    for picture in sorted(made.iterdir()):
+        shown = source / "docs" / picture.name
+        if not shown.exists():
+            fail(f"a command of docs/ writes docs/{picture.name}, which the project lacks")
+        elif shown.read_bytes() != picture.read_bytes():
+            fail(f"docs/{picture.name} is not what the command shown beside it makes now")
+
+
 def check_scripts(source, readme):
     for info, lines, start in blocks(readme):
         for offset, line in enumerate(lines):
@@ -185,6 +210,7 @@ def main():
         scratch = Path(folder)
         run_sessions(source, build, readme, scratch)
         run_install(source, build, readme, scratch)
+        run_picture_commands(source, pages, scratch)
     for text in failures:
         print(text, file=sys.stderr)
     return 1 if failures else 0
