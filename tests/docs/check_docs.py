@@ -12,7 +12,8 @@
 - Checks that every script the README's commands start exists, that every
   link and picture of the README, CHANGELOG.md and docs/*.md leads to a file
   of the project and, with #anchor, to one of its headings, and that the
-  README links every page of docs/ and stays under 150 lines.
+  README links every page of docs/ and stays under 150 lines, and that the
+  version the pages and the changelog name is the project's.
 
     check_docs.py SOURCE_DIR BUILD_DIR
 """
@@ -181,6 +182,27 @@ def run_picture_commands(source, pages, scratch):
             fail(f"docs/{picture.name} is not what the command shown beside it makes now")
 
 
+def check_versions(source, pages):
+    """The version the pages name (the zip, --version, the changelog's newest
+    entry) is the project's."""
+    project = re.search(r"project\(Pelvaro VERSION ([0-9.]+)", (source / "CMakeLists.txt").read_text())
+    if not project:
+        fail("CMakeLists.txt names no project version")
+        return
+    version = project.group(1)
+    for page in pages:
+        text = page.read_text(encoding="utf-8")
+        for named in re.findall(r"Pelvaro-([0-9.]+)-win64|pelvaro-convert ([0-9][0-9.]*)\b", text):
+            for found in named:
+                if found and found != version:
+                    fail(f"{page.relative_to(source)} names version {found}, the project is {version}")
+    changelog = source / "CHANGELOG.md"
+    if changelog.exists():
+        newest = re.search(r"^## ([0-9][0-9.]*)", changelog.read_text(encoding="utf-8"), re.M)
+        if not newest or newest.group(1) != version:
+            fail(f"CHANGELOG.md's newest version is not the project's {version}")
+
+
 def check_scripts(source, readme):
     for info, lines, start in blocks(readme):
         for offset, line in enumerate(lines):
@@ -206,6 +228,7 @@ def main():
         else:
             fail(f"{page.relative_to(source)} is missing")
     check_scripts(source, readme)
+    check_versions(source, [readme_path, *pages])
     with tempfile.TemporaryDirectory(prefix="pelvaro-docs-") as folder:
         scratch = Path(folder)
         run_sessions(source, build, readme, scratch)
