@@ -23,11 +23,14 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Focal mechanisms to KFL fault-slip data")
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 include(CPack)
 
-# The zip as a release holds it, and the version read back from both
-# programs (the test makes its own zip in <build>/package-check).
+# The zip as a release holds it, the converter's commands of its README.txt,
+# and the version read back from both programs (the test makes its own zip in
+# <build>/package-check).
 if(PELVARO_BUILD_TESTS)
   find_program(PELVARO_WINDRES NAMES ${CMAKE_RC_COMPILER} x86_64-w64-mingw32-windres REQUIRED)
   add_test(NAME release_package
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/check_windows_package.sh ${CMAKE_BINARY_DIR}
-      ${PROJECT_VERSION} ${PELVARO_WINDRES})
+      ${PROJECT_VERSION} ${PELVARO_WINDRES} ${CMAKE_CROSSCOMPILING_EMULATOR})
+  # Its commands write KFL, whose decimal symbol other tests change for a moment.
+  set_tests_properties(release_package PROPERTIES RESOURCE_LOCK wine_regional_settings)
 endif()

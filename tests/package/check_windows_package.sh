@@ -3,11 +3,14 @@
 # lists its contents against the files a release holds, checks README.txt (CR
 # LF, the version, the pictures it names are in the zip) and reads the version
 # resource and the manifest of both executables back with windres.
-#   bash tests/package/check_windows_package.sh BUILD_DIR VERSION WINDRES
+#   bash tests/package/check_windows_package.sh BUILD_DIR VERSION WINDRES [EMULATOR]
+# With EMULATOR (cmake/wine-run.sh), the converter's commands of README.txt
+# are run in the unzipped folder.
 set -euo pipefail
 build=$(realpath "$1")
 version=$2
 windres=$3
+emulator=${4:-}
 work="$build/package-check"
 rm -rf "$work"
 mkdir -p "$work"
@@ -46,6 +49,16 @@ grep -o '[A-Za-z0-9_.-]*\\[A-Za-z0-9_.\\-]*\.[a-z]\{3\}' "$readme" | LC_ALL=C so
   [ -f "$root/${named//\\//}" ] || fail "README.txt names $named, which the zip lacks"
 done
 cmp -s "$root/examples/faults.kfl" "$(dirname "$0")/../../examples/faults.kfl" || fail "examples/faults.kfl differs"
+# The converter's commands of README.txt run in the unzipped folder as a
+# console would run them, and the first writes the example's KFL.
+if [ -n "$emulator" ]; then
+  grep -o '^  bin\\pelvaro-convert\.exe [^ ].*' "$readme" | tr -d '\r' | while read -r program arguments; do
+    # shellcheck disable=SC2086  # the arguments as the console splits them
+    (cd "$root" && "$emulator" "bin/pelvaro-convert.exe" $arguments > "$work/readme-command.out" 2>&1) ||
+      { cat "$work/readme-command.out" >&2; fail "README.txt: '$program $arguments' failed"; }
+  done
+  cmp -s "$root/faults.kfl" "$root/examples/faults.kfl" || fail "README.txt's first command did not write the example's KFL"
+fi
 
 # The version resource and the manifest, decompiled by windres.
 for program in pelvaro pelvaro-convert; do
