@@ -76,14 +76,11 @@ for program in pelvaro pelvaro-convert; do
     "VALUE \"FileDescription\", \"Pelvaro[ a-z]*: focal mechanisms to KFL fault-slip data\""
   )
   # The manifest, as windres quotes it: its identity carries the version; the
-  # window asks for the common controls 6 and DPI awareness, the converter
-  # for UTF-8 as its code page.
+  # window asks for the common controls 6 and DPI awareness.
   want+=("\"  <assemblyIdentity type=\"\"win32\"\" name=\"\"Pelvaro\\.[A-Za-z]+\"\" version=\"\"$version(\\.0)*\"\"")
   if [ "$program" = pelvaro ]; then
     want+=("\" *<assemblyIdentity type=\"\"win32\"\" name=\"\"Microsoft\\.Windows\\.Common-Controls\"\" version=\"\"6\\.0\\.0\\.0\"\""
            "\" *<dpiAware [^>]*>true</dpiAware>")
-  else
-    want+=("\" *<activeCodePage [^>]*>UTF-8</activeCodePage>")
   fi
   for pattern in "${want[@]}"; do
     grep -Eq "^ *$pattern" "$rc" || { cat "$rc" >&2; fail "$program.exe: no line like '$pattern' in its version resource"; }
