@@ -3,7 +3,7 @@
 
 - Runs every command of the README's shell sessions (```console blocks, lines
   starting with "$ ") in a scratch folder that sees the build as build/ and
-  the examples as examples/, and compares what they print (standard output
+  the examples as examples/ (and the tests' data as tests/), and compares what they print (standard output
   and standard error) with the lines the README shows after them.
 - Runs the README's install command with HOME in the scratch folder and
   checks that every ~/... path the README names was installed.
@@ -106,6 +106,8 @@ def check_links(source, page):
 def run_sessions(source, build, readme, scratch):
     (scratch / "build").symlink_to(build.resolve())
     (scratch / "examples").symlink_to((source / "examples").resolve())
+    # The stress example reads the test fixture of STRESSINVERSE's data.
+    (scratch / "tests").symlink_to((source / "tests").resolve())
     env = dict(os.environ, LC_ALL="C.UTF-8", HOME=str(scratch / "home"))
     env.pop("LANG", None)
     env.pop("LC_NUMERIC", None)
