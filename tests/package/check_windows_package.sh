@@ -27,6 +27,7 @@ LC_ALL=C sort > "$work/expected.txt" <<LIST
 $top/LICENSE.txt
 $top/README.txt
 $top/bin/pelvaro-convert.exe
+$top/bin/pelvaro-stress.exe
 $top/bin/pelvaro.exe
 $top/docs/windows-screenshot.png
 $top/examples/faults.kfl
@@ -61,7 +62,7 @@ if [ -n "$emulator" ]; then
 fi
 
 # The version resource and the manifest, decompiled by windres.
-for program in pelvaro pelvaro-convert; do
+for program in pelvaro pelvaro-convert pelvaro-stress; do
   rc="$work/$program.rc"
   "$windres" --input-format=coff -i "$root/bin/$program.exe" -O rc -o "$rc" ||
     fail "windres cannot read the resources of $program.exe"
