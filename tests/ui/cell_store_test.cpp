@@ -1,11 +1,11 @@
 // Compact cell storage.
-#include "qt/cell_store.h"
+#include "commands/cell_store.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace pelvaro::qt {
+namespace pelvaro::ui {
 namespace {
 
 TEST(CellStoreTest, TextsOfEveryLengthComeBackUnchanged) {
@@ -74,4 +74,4 @@ TEST(CellStoreTest, ATextTakenFromTheStoreCanBeStoredAgain) {
 }
 
 }  // namespace
-}  // namespace pelvaro::qt
+}  // namespace pelvaro::ui

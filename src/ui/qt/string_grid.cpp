@@ -12,67 +12,58 @@
 
 namespace pelvaro::qt {
 
-namespace {
-
-template <typename T>
-T Clamp(T v, T lo, T hi) {
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-
-}  // namespace
-
 TStringGrid::TStringGrid(QWidget* parent) : QAbstractScrollArea(parent), cells_(5, 5) {
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    Reshape(1, 1);
+}
+
+void TStringGrid::Reshape(int fixedCols, std::int32_t fixedRows) {
+    ui::TGridShape shape;
+    shape.Columns = cells_.Columns();
+    shape.Rows = cells_.Rows();
+    shape.FixedColumns = std::clamp(fixedCols, 0, shape.Columns - 1);
+    shape.FixedRows = std::clamp<std::int32_t>(fixedRows, 0, shape.Rows - 1);
+    // Whole scrolling cells beside the fixed ones.
+    const int roomX = std::max(viewport()->width() - shape.FixedColumns * ColPitch(), 0);
+    const int roomY = std::max(viewport()->height() - static_cast<int>(shape.FixedRows) * RowPitch(), 0);
+    shape.VisibleColumns = ColPitch() > 0 ? roomX / ColPitch() : 0;
+    shape.VisibleRows = RowPitch() > 0 ? roomY / RowPitch() : 0;
+    nav_.SetShape(shape);
     UpdateScrollBars();
+    viewport()->update();
 }
 
 void TStringGrid::SetColCount(int count) {
     count = std::max(count, 1);
-    if (count <= fixedCols_) fixedCols_ = count - 1;
+    const int fixed = count <= FixedCols() ? count - 1 : FixedCols();
     cells_.Resize(count, cells_.Rows());
-    ClampSelection();
-    UpdateScrollBars();
-    viewport()->update();
+    Reshape(fixed, FixedRows());
 }
 
 void TStringGrid::SetRowCount(std::int32_t count) {
     count = std::max<std::int32_t>(count, 1);
+    const std::int32_t fixed = count <= FixedRows() ? count - 1 : FixedRows();
     // Resize first: if memory runs out, nothing has changed.
     cells_.Resize(cells_.Columns(), count);
-    if (count <= fixedRows_) fixedRows_ = count - 1;
-    ClampSelection();
-    UpdateScrollBars();
-    viewport()->update();
+    Reshape(FixedCols(), fixed);
 }
 
-void TStringGrid::SetFixedCols(int count) {
-    fixedCols_ = Clamp(count, 0, ColCount() - 1);
-    ClampSelection();
-    UpdateScrollBars();
-    viewport()->update();
-}
+void TStringGrid::SetFixedCols(int count) { Reshape(count, FixedRows()); }
 
-void TStringGrid::SetFixedRows(std::int32_t count) {
-    fixedRows_ = Clamp<std::int32_t>(count, 0, RowCount() - 1);
-    ClampSelection();
-    UpdateScrollBars();
-    viewport()->update();
-}
+void TStringGrid::SetFixedRows(std::int32_t count) { Reshape(FixedCols(), count); }
 
 void TStringGrid::SetDefaultColWidth(int width) {
     colWidth_ = std::max(width, 0);
-    UpdateScrollBars();
-    viewport()->update();
+    Reshape(FixedCols(), FixedRows());
 }
 
 void TStringGrid::SetDefaultRowHeight(int height) {
     rowHeight_ = std::max(height, 0);
-    UpdateScrollBars();
-    viewport()->update();
+    Reshape(FixedCols(), FixedRows());
 }
 
 void TStringGrid::SetCell(int column, std::int32_t row, std::string_view text) {
@@ -84,87 +75,57 @@ void TStringGrid::SetCell(int column, std::int32_t row, std::string_view text) {
     if (!r.isEmpty()) viewport()->update(r);
 }
 
-TGridRect TStringGrid::Selection() const {
-    return TGridRect{std::min(col_, anchorCol_), std::min(row_, anchorRow_), std::max(col_, anchorCol_),
-                     std::max(row_, anchorRow_)};
-}
-
 bool TStringGrid::SelectCell(int column, std::int32_t row, bool extend) {
-    if (column < fixedCols_ || column >= ColCount() || row < fixedRows_ || row >= RowCount()) return false;
-    MoveCurrent(column, row, extend);
+    ui::TGridChange change;
+    if (!nav_.Click(column, row, extend, change)) return false;
+    Apply(change);
     return true;
 }
 
-void TStringGrid::SetTopRow(std::int32_t row) {
-    topRow_ = Clamp(row, fixedRows_, MaxTopRow());
-    verticalScrollBar()->setValue(topRow_ - fixedRows_);
-    viewport()->update();
-}
+void TStringGrid::SetTopRow(std::int32_t row) { Apply(nav_.ScrollTo(row, LeftCol())); }
 
-void TStringGrid::SetLeftCol(int column) {
-    leftCol_ = Clamp(column, fixedCols_, MaxLeftCol());
-    horizontalScrollBar()->setValue(leftCol_ - fixedCols_);
-    viewport()->update();
-}
+void TStringGrid::SetLeftCol(int column) { Apply(nav_.ScrollTo(TopRow(), column)); }
 
-std::int32_t TStringGrid::FullVisibleRows() const {
-    const int room = viewport()->height() - FixedHeight();
-    return RowPitch() > 0 ? std::max(room, 0) / RowPitch() : 0;
+void TStringGrid::Apply(const ui::TGridChange& change) {
+    if (change.Scrolled) UpdateScrollBars();
+    if (change.Scrolled || change.Selection) viewport()->update();
 }
-
-int TStringGrid::FullVisibleCols() const {
-    const int room = viewport()->width() - FixedWidth();
-    return ColPitch() > 0 ? std::max(room, 0) / ColPitch() : 0;
-}
-
-std::int32_t TStringGrid::MaxTopRow() const {
-    return std::max(fixedRows_, RowCount() - std::max<std::int32_t>(FullVisibleRows(), 1));
-}
-
-int TStringGrid::MaxLeftCol() const { return std::max(fixedCols_, ColCount() - std::max(FullVisibleCols(), 1)); }
 
 void TStringGrid::UpdateScrollBars() {
-    topRow_ = Clamp(topRow_, fixedRows_, MaxTopRow());
-    leftCol_ = Clamp(leftCol_, fixedCols_, MaxLeftCol());
+    // Setting a range may move a bar; the navigation's position is the one
+    // shown, not what a bar reports in between.
+    settingBars_ = true;
+    const ui::TGridShape& shape = nav_.Shape();
     QScrollBar* v = verticalScrollBar();
-    v->setRange(0, MaxTopRow() - fixedRows_);
-    v->setPageStep(std::max<std::int32_t>(FullVisibleRows(), 1));
+    v->setRange(0, nav_.MaxTopRow() - shape.FixedRows);
+    v->setPageStep(std::max<std::int32_t>(shape.VisibleRows, 1));
     v->setSingleStep(1);
-    v->setValue(topRow_ - fixedRows_);
+    v->setValue(TopRow() - shape.FixedRows);
     QScrollBar* h = horizontalScrollBar();
-    h->setRange(0, MaxLeftCol() - fixedCols_);
-    h->setPageStep(std::max(FullVisibleCols(), 1));
+    h->setRange(0, nav_.MaxLeftColumn() - shape.FixedColumns);
+    h->setPageStep(std::max(shape.VisibleColumns, 1));
     h->setSingleStep(1);
-    h->setValue(leftCol_ - fixedCols_);
-}
-
-void TStringGrid::ClampSelection() {
-    const int lastCol = ColCount() - 1;
-    const std::int32_t lastRow = RowCount() - 1;
-    col_ = Clamp(col_, fixedCols_, lastCol);
-    anchorCol_ = Clamp(anchorCol_, fixedCols_, lastCol);
-    row_ = Clamp(row_, fixedRows_, lastRow);
-    anchorRow_ = Clamp(anchorRow_, fixedRows_, lastRow);
+    h->setValue(LeftCol() - shape.FixedColumns);
+    settingBars_ = false;
 }
 
 void TStringGrid::scrollContentsBy(int, int) {
-    topRow_ = fixedRows_ + verticalScrollBar()->value();
-    leftCol_ = fixedCols_ + horizontalScrollBar()->value();
+    if (!settingBars_) nav_.ScrollTo(FixedRows() + verticalScrollBar()->value(), FixedCols() + horizontalScrollBar()->value());
     viewport()->update();
 }
 
 void TStringGrid::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
-    UpdateScrollBars();
+    Reshape(FixedCols(), FixedRows());
 }
 
 bool TStringGrid::ColumnLeft(int column, int& x) const {
     if (column < 0 || column >= ColCount()) return false;
-    if (column < fixedCols_) {
+    if (column < FixedCols()) {
         x = column * ColPitch();
     } else {
-        if (column < leftCol_) return false;
-        const long long px = static_cast<long long>(FixedWidth()) + static_cast<long long>(column - leftCol_) * ColPitch();
+        if (column < LeftCol()) return false;
+        const long long px = static_cast<long long>(FixedWidth()) + static_cast<long long>(column - LeftCol()) * ColPitch();
         if (px >= viewport()->width()) return false;
         x = static_cast<int>(px);
     }
@@ -173,11 +134,11 @@ bool TStringGrid::ColumnLeft(int column, int& x) const {
 
 bool TStringGrid::RowTop(std::int32_t row, int& y) const {
     if (row < 0 || row >= RowCount()) return false;
-    if (row < fixedRows_) {
+    if (row < FixedRows()) {
         y = static_cast<int>(row) * RowPitch();
     } else {
-        if (row < topRow_) return false;
-        const long long py = static_cast<long long>(FixedHeight()) + static_cast<long long>(row - topRow_) * RowPitch();
+        if (row < TopRow()) return false;
+        const long long py = static_cast<long long>(FixedHeight()) + static_cast<long long>(row - TopRow()) * RowPitch();
         if (py >= viewport()->height()) return false;
         y = static_cast<int>(py);
     }
@@ -194,8 +155,8 @@ QRect TStringGrid::CellRect(int column, std::int32_t row) const {
 bool TStringGrid::CellAt(const QPoint& point, int& column, std::int32_t& row) const {
     const int x = point.x(), y = point.y();
     if (x < 0 || y < 0 || ColPitch() <= 0 || RowPitch() <= 0) return false;
-    long long c = x < FixedWidth() ? x / ColPitch() : leftCol_ + (x - FixedWidth()) / ColPitch();
-    long long r = y < FixedHeight() ? y / RowPitch() : topRow_ + static_cast<long long>((y - FixedHeight()) / RowPitch());
+    long long c = x < FixedWidth() ? x / ColPitch() : LeftCol() + (x - FixedWidth()) / ColPitch();
+    long long r = y < FixedHeight() ? y / RowPitch() : TopRow() + static_cast<long long>((y - FixedHeight()) / RowPitch());
     if (c >= ColCount() || r >= RowCount()) return false;
     column = static_cast<int>(c);
     row = static_cast<std::int32_t>(r);
@@ -258,48 +219,42 @@ void TStringGrid::paintEvent(QPaintEvent* event) {
     const int width = viewport()->width();
     const int height = viewport()->height();
 
-    // Rows: the fixed ones, then the scrolled ones from topRow_ on.
-    for (std::int32_t row = fixedRows_ > 0 ? 0 : topRow_, y = 0; row < RowCount() && y < height;) {
+    // Rows: the fixed ones, then the scrolled ones from TopRow() on.
+    for (std::int32_t row = FixedRows() > 0 ? 0 : TopRow(), y = 0; row < RowCount() && y < height;) {
         if (y + RowPitch() > area.top() && y <= area.bottom()) {
-            for (int column = fixedCols_ > 0 ? 0 : leftCol_, x = 0; column < ColCount() && x < width;) {
+            for (int column = FixedCols() > 0 ? 0 : LeftCol(), x = 0; column < ColCount() && x < width;) {
                 if (x + ColPitch() > area.left() && x <= area.right()) {
-                    const bool fixedCell = column < fixedCols_ || row < fixedRows_;
+                    const bool fixedCell = column < FixedCols() || row < FixedRows();
                     const bool selected = !fixedCell && column >= sel.Left && column <= sel.Right && row >= sel.Top &&
                                           row <= sel.Bottom;
                     DrawCell(p, QRect(x, y, colWidth_, rowHeight_), column, row, fixedCell, selected,
-                             column == col_ && row == row_);
+                             column == Col() && row == Row());
                 }
                 x += ColPitch();
-                column = (column + 1 == fixedCols_) ? leftCol_ : column + 1;
+                column = (column + 1 == FixedCols()) ? LeftCol() : column + 1;
             }
         }
         y += RowPitch();
-        row = (row + 1 == fixedRows_) ? topRow_ : row + 1;
+        row = (row + 1 == FixedRows()) ? TopRow() : row + 1;
     }
 }
 
-void TStringGrid::MakeVisible(int column, std::int32_t row) {
-    if (row >= fixedRows_) {
-        const std::int32_t rows = std::max<std::int32_t>(FullVisibleRows(), 1);
-        if (row < topRow_) SetTopRow(row);
-        else if (row >= topRow_ + rows) SetTopRow(row - rows + 1);
-    }
-    if (column >= fixedCols_) {
-        const int cols = std::max(FullVisibleCols(), 1);
-        if (column < leftCol_) SetLeftCol(column);
-        else if (column >= leftCol_ + cols) SetLeftCol(column - cols + 1);
-    }
+ui::TDragAxis TStringGrid::DragColumn(int x) const {
+    if (x >= viewport()->width()) return {ui::TDragSide::After, 0};
+    if (x < FixedWidth()) return {ui::TDragSide::Before, 0};
+    int column = 0;
+    std::int32_t row = 0;
+    if (CellAt(QPoint(x, FixedHeight()), column, row)) return {ui::TDragSide::On, column};
+    return {};
 }
 
-void TStringGrid::MoveCurrent(int column, std::int32_t row, bool extend) {
-    col_ = Clamp(column, fixedCols_, ColCount() - 1);
-    row_ = Clamp(row, fixedRows_, RowCount() - 1);
-    if (!extend) {
-        anchorCol_ = col_;
-        anchorRow_ = row_;
-    }
-    MakeVisible(col_, row_);
-    viewport()->update();
+ui::TDragAxis TStringGrid::DragRow(int y) const {
+    if (y >= viewport()->height()) return {ui::TDragSide::After, 0};
+    if (y < FixedHeight()) return {ui::TDragSide::Before, 0};
+    int column = 0;
+    std::int32_t row = 0;
+    if (CellAt(QPoint(FixedWidth(), y), column, row)) return {ui::TDragSide::On, row};
+    return {};
 }
 
 void TStringGrid::mousePressEvent(QMouseEvent* event) {
@@ -307,27 +262,16 @@ void TStringGrid::mousePressEvent(QMouseEvent* event) {
     int column = 0;
     std::int32_t row = 0;
     if (!CellAt(event->position().toPoint(), column, row)) return;
-    if (column < fixedCols_ || row < fixedRows_) return;
-    MoveCurrent(column, row, event->modifiers() & Qt::ShiftModifier);
+    ui::TGridChange change;
+    if (!nav_.Click(column, row, event->modifiers() & Qt::ShiftModifier, change)) return;
+    Apply(change);
     dragging_ = true;
 }
 
 void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
     if (!dragging_ || !(event->buttons() & Qt::LeftButton)) return;
     const QPoint pt = event->position().toPoint();
-    // Outside the scrolled area the selection grows by one cell a move.
-    int column = col_;
-    std::int32_t row = row_;
-    int c = 0;
-    std::int32_t r = 0;
-    const bool inside = CellAt(pt, c, r);
-    if (pt.y() >= viewport()->height()) row = row_ + 1;
-    else if (pt.y() < FixedHeight()) row = row_ > topRow_ ? row_ - 1 : topRow_ - 1;
-    else if (inside || pt.y() >= 0) row = inside ? r : row_;
-    if (pt.x() >= viewport()->width()) column = col_ + 1;
-    else if (pt.x() < FixedWidth()) column = col_ > leftCol_ ? col_ - 1 : leftCol_ - 1;
-    else if (inside) column = c;
-    if (column != col_ || row != row_) MoveCurrent(column, row, true);
+    Apply(nav_.Drag(DragColumn(pt.x()), DragRow(pt.y())));
 }
 
 void TStringGrid::mouseReleaseEvent(QMouseEvent* event) {
@@ -342,34 +286,19 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    const bool extend = event->modifiers() & Qt::ShiftModifier;
-    const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    const std::int32_t page = std::max<std::int32_t>(FullVisibleRows(), 1);
-    const auto step = [](std::int32_t v, std::int32_t d) {
-        const long long s = static_cast<long long>(v) + d;
-        return static_cast<std::int32_t>(std::clamp<long long>(s, INT32_MIN, INT32_MAX));
-    };
+    ui::TGridKey key;
     switch (event->key()) {
-    case Qt::Key_Up: MoveCurrent(col_, row_ - 1, extend); break;
-    case Qt::Key_Down: MoveCurrent(col_, row_ + 1, extend); break;
-    case Qt::Key_Left: MoveCurrent(col_ - 1, row_, extend); break;
-    case Qt::Key_Right: MoveCurrent(col_ + 1, row_, extend); break;
-    case Qt::Key_PageUp:
-        SetTopRow(step(topRow_, -page));
-        MoveCurrent(col_, step(row_, -page), extend);
-        break;
-    case Qt::Key_PageDown:
-        SetTopRow(step(topRow_, page));
-        MoveCurrent(col_, step(row_, page), extend);
-        break;
-    case Qt::Key_Home:
-        MoveCurrent(fixedCols_, ctrl ? fixedRows_ : row_, extend);
-        break;
-    case Qt::Key_End:
-        MoveCurrent(ColCount() - 1, ctrl ? RowCount() - 1 : row_, extend);
-        break;
+    case Qt::Key_Up: key = ui::TGridKey::Up; break;
+    case Qt::Key_Down: key = ui::TGridKey::Down; break;
+    case Qt::Key_Left: key = ui::TGridKey::Left; break;
+    case Qt::Key_Right: key = ui::TGridKey::Right; break;
+    case Qt::Key_PageUp: key = ui::TGridKey::PageUp; break;
+    case Qt::Key_PageDown: key = ui::TGridKey::PageDown; break;
+    case Qt::Key_Home: key = ui::TGridKey::Home; break;
+    case Qt::Key_End: key = ui::TGridKey::End; break;
     default: QAbstractScrollArea::keyPressEvent(event); return;
     }
+    Apply(nav_.Key(key, event->modifiers() & Qt::ShiftModifier, event->modifiers() & Qt::ControlModifier));
     event->accept();
 }
 
@@ -386,7 +315,7 @@ void TStringGrid::focusOutEvent(QFocusEvent* event) {
 void TStringGrid::wheelEvent(QWheelEvent* event) {
     const int steps = event->angleDelta().y() / 120;
     if (steps != 0) {
-        SetTopRow(topRow_ - 3 * steps);
+        SetTopRow(TopRow() - 3 * steps);
         event->accept();
         return;
     }

@@ -9,18 +9,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "qt/cell_store.h"
+#include "commands/cell_store.h"
+#include "commands/grid_navigation.h"
 
 namespace pelvaro::qt {
 
-// A range of cells, both corners included.
-struct TGridRect {
-    int Left = 0;
-    std::int32_t Top = 0;
-    int Right = 0;
-    std::int32_t Bottom = 0;
-    bool operator==(const TGridRect&) const = default;
-};
+using ui::TGridRect;
 
 class TStringGrid : public QAbstractScrollArea {
     Q_OBJECT
@@ -35,8 +29,8 @@ public:
     // rows that remain are kept.
     void SetRowCount(std::int32_t count);
 
-    int FixedCols() const { return fixedCols_; }
-    std::int32_t FixedRows() const { return fixedRows_; }
+    int FixedCols() const { return nav_.Shape().FixedColumns; }
+    std::int32_t FixedRows() const { return nav_.Shape().FixedRows; }
     void SetFixedCols(int count);
     void SetFixedRows(std::int32_t count);
 
@@ -50,16 +44,16 @@ public:
     std::string_view Cell(int column, std::int32_t row) const { return cells_.Get(column, row); }
 
     // The current cell and the selected range (which contains it).
-    int Col() const { return col_; }
-    std::int32_t Row() const { return row_; }
-    TGridRect Selection() const;
+    int Col() const { return nav_.Column(); }
+    std::int32_t Row() const { return nav_.Row(); }
+    TGridRect Selection() const { return nav_.Selection(); }
     // Makes (column, row) current and the only selected cell; fixed cells
     // are refused (returns false).
     bool SelectCell(int column, std::int32_t row, bool extend = false);
 
     // First scrollable row and column shown.
-    std::int32_t TopRow() const { return topRow_; }
-    int LeftCol() const { return leftCol_; }
+    std::int32_t TopRow() const { return nav_.TopRow(); }
+    int LeftCol() const { return nav_.LeftColumn(); }
     void SetTopRow(std::int32_t row);
     void SetLeftCol(int column);
 
@@ -90,35 +84,28 @@ protected:
 private:
     int ColPitch() const { return colWidth_ + GridLineWidth(); }
     int RowPitch() const { return rowHeight_ + GridLineWidth(); }
-    int FixedWidth() const { return fixedCols_ * ColPitch(); }
-    int FixedHeight() const { return static_cast<int>(fixedRows_) * RowPitch(); }
-    // Scrollable rows or columns that fit completely beside the fixed ones.
-    std::int32_t FullVisibleRows() const;
-    int FullVisibleCols() const;
-    std::int32_t MaxTopRow() const;
-    int MaxLeftCol() const;
+    int FixedWidth() const { return FixedCols() * ColPitch(); }
+    int FixedHeight() const { return static_cast<int>(FixedRows()) * RowPitch(); }
+    // Gives the navigation the cell counts and what fits of them now.
+    void Reshape(int fixedCols, std::int32_t fixedRows);
     void UpdateScrollBars();
-    void ClampSelection();
-    void MakeVisible(int column, std::int32_t row);
-    void MoveCurrent(int column, std::int32_t row, bool extend);
+    // Scroll bars and painting after a navigation step.
+    void Apply(const ui::TGridChange& change);
+    // Where a point lies along each axis for a drag.
+    ui::TDragAxis DragColumn(int x) const;
+    ui::TDragAxis DragRow(int y) const;
     // Viewport x of a column's left edge, or y of a row's top edge, and
     // whether it is shown at all.
     bool ColumnLeft(int column, int& x) const;
     bool RowTop(std::int32_t row, int& y) const;
     void DrawCell(QPainter& p, const QRect& r, int column, std::int32_t row, bool fixedCell, bool selected, bool current);
 
-    TCellStore cells_;
-    int fixedCols_ = 1;
-    std::int32_t fixedRows_ = 1;
+    ui::TCellStore cells_;
+    ui::TGridNavigation nav_;
     int colWidth_ = 64;
     int rowHeight_ = 24;
-    std::int32_t topRow_ = 1;
-    int leftCol_ = 1;
-    int col_ = 1;
-    std::int32_t row_ = 1;
-    int anchorCol_ = 1;
-    std::int32_t anchorRow_ = 1;
     bool dragging_ = false;
+    bool settingBars_ = false;
 };
 
 }  // namespace pelvaro::qt

@@ -1,5 +1,5 @@
-// The Win32 string grid: cells in the compact store of the Qt layer's grid,
-// drawn cell by cell for the visible part only.
+// The Win32 string grid: cells in the command layer's compact store, moved by
+// its navigation model, drawn cell by cell for the visible part only.
 #include "win32/string_grid.h"
 
 #include <windowsx.h>
@@ -62,64 +62,57 @@ TStringGrid::TStringGrid(HWND parent, int id, RECT place, HFONT font) : font_(fo
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
     ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     ::SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TStringGrid::Procedure));
-    MeasureClient();
+    Reshape(fixedRows_);
+}
+
+void TStringGrid::Reshape(std::int32_t fixedRows) {
+    RECT client;
+    ::GetClientRect(window_, &client);
+    ui::TGridShape shape;
+    shape.Columns = kColumns;
+    shape.Rows = cells_.Rows();
+    shape.FixedColumns = 1;
+    shape.FixedRows = fixedRows;
+    shape.VisibleRows = (client.bottom - static_cast<int>(fixedRows) * (kRowHeight + 1)) / (kRowHeight + 1);
+    shape.VisibleColumns = (client.right - (kColumnWidth + 1)) / (kColumnWidth + 1);
+    nav_.SetShape(shape);
     UpdateScrollBars();
+    ::InvalidateRect(window_, nullptr, FALSE);
 }
 
 void TStringGrid::SetRowCount(std::int32_t count) {
     if (count < 1) count = 1;
     cells_.Resize(kColumns, count);
     if (count <= fixedRows_) fixedRows_ = count - 1;
-    const std::int32_t firstData = fixedRows_;
-    currentRow_ = std::clamp(currentRow_, firstData, count - 1);
-    anchorRow_ = std::clamp(anchorRow_, firstData, count - 1);
-    topRow_ = std::clamp(topRow_, firstData, std::max(firstData, count - 1));
-    ScrollTo(topRow_, leftColumn_);
-    UpdateScrollBars();
-    ::InvalidateRect(window_, nullptr, FALSE);
+    Reshape(fixedRows_);
 }
 
 void TStringGrid::SetCell(int column, std::int32_t row, std::string_view text) {
     cells_.Set(column, row, text);
     // Only a visible cell asks for a repaint; the passes write every cell of
     // a large file, nearly all of them out of sight.
-    const bool fixedRow = row < fixedRows_;
-    const bool rowShown = fixedRow || (row >= topRow_ && row < topRow_ + VisibleRows() + 1);
+    const std::int32_t fixedRows = FixedRows(), topRow = TopRow();
+    const int leftColumn = LeftColumn();
+    const bool fixedRow = row < fixedRows;
+    const bool rowShown = fixedRow || (row >= topRow && row < topRow + VisibleRows() + 1);
     if (!rowShown) return;
     const bool fixedColumn = column < 1;
-    if (!fixedColumn && (column < leftColumn_ || column > leftColumn_ + VisibleColumns())) return;
-    const int x = fixedColumn ? 0 : (1 + column - leftColumn_) * (kColumnWidth + 1);
-    const int y = fixedRow ? row * (kRowHeight + 1) : (fixedRows_ + row - topRow_) * (kRowHeight + 1);
+    if (!fixedColumn && (column < leftColumn || column > leftColumn + VisibleColumns())) return;
+    const int x = fixedColumn ? 0 : (1 + column - leftColumn) * (kColumnWidth + 1);
+    const int y = fixedRow ? row * (kRowHeight + 1) : (fixedRows + row - topRow) * (kRowHeight + 1);
     RECT cell {x, y, x + kColumnWidth + 1, y + kRowHeight + 1};
     ::InvalidateRect(window_, &cell, FALSE);
 }
 
-void TStringGrid::MeasureClient() {
-    RECT client;
-    ::GetClientRect(window_, &client);
-    clientWidth_ = client.right;
-    clientHeight_ = client.bottom;
-}
-
-std::int32_t TStringGrid::VisibleRows() const {
-    const int height = clientHeight_ - fixedRows_ * (kRowHeight + 1);
-    return std::max(1, height / (kRowHeight + 1));
-}
-
-int TStringGrid::VisibleColumns() const {
-    const int width = clientWidth_ - (kColumnWidth + 1);
-    return std::max(1, width / (kColumnWidth + 1));
-}
-
 void TStringGrid::UpdateScrollBars() {
-    const std::int32_t dataRows = cells_.Rows() - fixedRows_;
+    const std::int32_t dataRows = cells_.Rows() - FixedRows();
     SCROLLINFO v {};
     v.cbSize = sizeof v;
     v.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     v.nMin = 0;
     v.nMax = std::max(0, dataRows - 1);
     v.nPage = static_cast<UINT>(VisibleRows());
-    v.nPos = topRow_ - fixedRows_;
+    v.nPos = TopRow() - FixedRows();
     ::SetScrollInfo(window_, SB_VERT, &v, TRUE);
     SCROLLINFO h {};
     h.cbSize = sizeof h;
@@ -127,48 +120,44 @@ void TStringGrid::UpdateScrollBars() {
     h.nMin = 0;
     h.nMax = kColumns - 2;
     h.nPage = static_cast<UINT>(VisibleColumns());
-    h.nPos = leftColumn_ - 1;
+    h.nPos = LeftColumn() - 1;
     ::SetScrollInfo(window_, SB_HORZ, &h, TRUE);
 }
 
-void TStringGrid::ScrollTo(std::int32_t top, int left) {
-    const std::int32_t maxTop = std::max<std::int32_t>(fixedRows_, cells_.Rows() - VisibleRows());
-    const int maxLeft = std::max(1, kColumns - VisibleColumns());
-    top = std::clamp(top, static_cast<std::int32_t>(fixedRows_), maxTop);
-    left = std::clamp(left, 1, maxLeft);
-    if (top == topRow_ && left == leftColumn_) return;
-    topRow_ = top;
-    leftColumn_ = left;
-    UpdateScrollBars();
-    ::InvalidateRect(window_, nullptr, FALSE);
-}
-
-void TStringGrid::MoveCurrent(std::int32_t row, int column, bool extend) {
-    if (cells_.Rows() <= fixedRows_) return;
-    row = std::clamp(row, static_cast<std::int32_t>(fixedRows_), cells_.Rows() - 1);
-    column = std::clamp(column, 1, kColumns - 1);
-    currentRow_ = row;
-    currentColumn_ = column;
-    if (!extend) {
-        anchorRow_ = row;
-        anchorColumn_ = column;
-    }
-    std::int32_t top = topRow_;
-    int left = leftColumn_;
-    if (row < top) top = row;
-    if (row >= top + VisibleRows()) top = row - VisibleRows() + 1;
-    if (column < left) left = column;
-    if (column >= left + VisibleColumns()) left = column - VisibleColumns() + 1;
-    ScrollTo(top, left);
-    ::InvalidateRect(window_, nullptr, FALSE);
+void TStringGrid::Apply(const ui::TGridChange& change) {
+    if (change.Scrolled) UpdateScrollBars();
+    if (change.Scrolled || change.Selection) ::InvalidateRect(window_, nullptr, FALSE);
 }
 
 bool TStringGrid::CellAt(int x, int y, std::int32_t& row, int& column) const {
+    if (x < 0 || y < 0) return false;
     const int c = x / (kColumnWidth + 1), r = y / (kRowHeight + 1);
-    if (c < 1 || r < fixedRows_) return false;
-    column = leftColumn_ + c - 1;
-    row = topRow_ + r - fixedRows_;
+    if (c < 1 || r < FixedRows()) return false;
+    column = LeftColumn() + c - 1;
+    row = TopRow() + r - FixedRows();
     return column < kColumns && row < cells_.Rows();
+}
+
+ui::TDragAxis TStringGrid::DragColumn(int x) const {
+    RECT client;
+    ::GetClientRect(window_, &client);
+    if (x >= client.right) return {ui::TDragSide::After, 0};
+    if (x < kColumnWidth + 1) return {ui::TDragSide::Before, 0};
+    std::int32_t row;
+    int column;
+    if (CellAt(x, FixedRows() * (kRowHeight + 1), row, column)) return {ui::TDragSide::On, column};
+    return {};
+}
+
+ui::TDragAxis TStringGrid::DragRow(int y) const {
+    RECT client;
+    ::GetClientRect(window_, &client);
+    if (y >= client.bottom) return {ui::TDragSide::After, 0};
+    if (y < FixedRows() * (kRowHeight + 1)) return {ui::TDragSide::Before, 0};
+    std::int32_t row;
+    int column;
+    if (CellAt(kColumnWidth + 1, y, row, column)) return {ui::TDragSide::On, row};
+    return {};
 }
 
 void TStringGrid::Paint(HDC dc, const RECT& dirty) {
@@ -181,22 +170,24 @@ void TStringGrid::Paint(HDC dc, const RECT& dirty) {
     const HBRUSH highlight = ::GetSysColorBrush(COLOR_HIGHLIGHT);
     const HBRUSH lines = ::GetSysColorBrush(COLOR_BTNSHADOW);
     ::FillRect(dc, &dirty, windowBrush);
-    const std::int32_t rowLow = std::min(anchorRow_, currentRow_), rowHigh = std::max(anchorRow_, currentRow_);
-    const int columnLow = std::min(anchorColumn_, currentColumn_), columnHigh = std::max(anchorColumn_, currentColumn_);
+    const ui::TGridRect selection = nav_.Selection();
+    const std::int32_t fixedRows = FixedRows(), topRow = TopRow();
+    const int leftColumn = LeftColumn();
     const int visibleRowsOnScreen = client.bottom / (kRowHeight + 1) + 1;
     const int visibleColumnsOnScreen = client.right / (kColumnWidth + 1) + 1;
     for (int screenRow = 0; screenRow < visibleRowsOnScreen; ++screenRow) {
-        const std::int32_t row = screenRow < fixedRows_ ? screenRow : topRow_ + (screenRow - fixedRows_);
+        const std::int32_t row = screenRow < fixedRows ? screenRow : topRow + (screenRow - fixedRows);
         if (row >= cells_.Rows()) break;
         const int y = screenRow * (kRowHeight + 1);
         if (y > dirty.bottom || y + kRowHeight + 1 < dirty.top) continue;
         for (int screenColumn = 0; screenColumn < visibleColumnsOnScreen; ++screenColumn) {
-            const int column = screenColumn == 0 ? 0 : leftColumn_ + screenColumn - 1;
+            const int column = screenColumn == 0 ? 0 : leftColumn + screenColumn - 1;
             if (column >= kColumns) break;
             const int x = screenColumn * (kColumnWidth + 1);
             RECT cell {x, y, x + kColumnWidth, y + kRowHeight};
-            const bool fixed = column == 0 || row < fixedRows_;
-            const bool selected = !fixed && row >= rowLow && row <= rowHigh && column >= columnLow && column <= columnHigh;
+            const bool fixed = column == 0 || row < fixedRows;
+            const bool selected = !fixed && row >= selection.Top && row <= selection.Bottom && column >= selection.Left &&
+                                  column <= selection.Right;
             ::FillRect(dc, &cell, fixed ? face : selected ? highlight : windowBrush);
             RECT right {cell.right, y, cell.right + 1, cell.bottom + 1};
             RECT bottom {x, cell.bottom, cell.right + 1, cell.bottom + 1};
@@ -231,8 +222,7 @@ LRESULT TStringGrid::OnMessage(UINT message, WPARAM w, LPARAM l) {
     }
     case WM_ERASEBKGND: return 1;
     case WM_SIZE:
-        MeasureClient();
-        UpdateScrollBars();
+        Reshape(fixedRows_);
         return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_VSCROLL: {
@@ -252,11 +242,11 @@ LRESULT TStringGrid::OnMessage(UINT message, WPARAM w, LPARAM l) {
         case SB_BOTTOM: pos = info.nMax; break;
         default: break;
         }
-        ScrollTo(fixedRows_ + pos, leftColumn_);
+        Apply(nav_.ScrollTo(FixedRows() + pos, LeftColumn()));
         return 0;
     }
     case WM_HSCROLL: {
-        int pos = leftColumn_ - 1;
+        int pos = LeftColumn() - 1;
         switch (LOWORD(w)) {
         case SB_LINELEFT: --pos; break;
         case SB_LINERIGHT: ++pos; break;
@@ -266,29 +256,30 @@ LRESULT TStringGrid::OnMessage(UINT message, WPARAM w, LPARAM l) {
         case SB_THUMBPOSITION: pos = HIWORD(w); break;
         default: break;
         }
-        ScrollTo(topRow_, pos + 1);
+        Apply(nav_.ScrollTo(TopRow(), pos + 1));
         return 0;
     }
     case WM_MOUSEWHEEL: {
         const int steps = GET_WHEEL_DELTA_WPARAM(w) / WHEEL_DELTA;
-        ScrollTo(topRow_ - 3 * steps, leftColumn_);
+        Apply(nav_.ScrollTo(TopRow() - 3 * steps, LeftColumn()));
         return 0;
     }
     case WM_KEYDOWN: {
-        const bool extend = ::GetKeyState(VK_SHIFT) < 0;
+        const bool shift = ::GetKeyState(VK_SHIFT) < 0;
+        const bool control = ::GetKeyState(VK_CONTROL) < 0;
+        const auto move = [&](ui::TGridKey key) {
+            Apply(nav_.Key(key, shift, control));
+            return 0;
+        };
         switch (w) {
-        case VK_UP: MoveCurrent(currentRow_ - 1, currentColumn_, extend); return 0;
-        case VK_DOWN: MoveCurrent(currentRow_ + 1, currentColumn_, extend); return 0;
-        case VK_LEFT: MoveCurrent(currentRow_, currentColumn_ - 1, extend); return 0;
-        case VK_RIGHT: MoveCurrent(currentRow_, currentColumn_ + 1, extend); return 0;
-        case VK_PRIOR: MoveCurrent(currentRow_ - VisibleRows(), currentColumn_, extend); return 0;
-        case VK_NEXT: MoveCurrent(currentRow_ + VisibleRows(), currentColumn_, extend); return 0;
-        case VK_HOME:
-            MoveCurrent(::GetKeyState(VK_CONTROL) < 0 ? fixedRows_ : currentRow_, 1, extend);
-            return 0;
-        case VK_END:
-            MoveCurrent(::GetKeyState(VK_CONTROL) < 0 ? cells_.Rows() - 1 : currentRow_, kColumns - 1, extend);
-            return 0;
+        case VK_UP: return move(ui::TGridKey::Up);
+        case VK_DOWN: return move(ui::TGridKey::Down);
+        case VK_LEFT: return move(ui::TGridKey::Left);
+        case VK_RIGHT: return move(ui::TGridKey::Right);
+        case VK_PRIOR: return move(ui::TGridKey::PageUp);
+        case VK_NEXT: return move(ui::TGridKey::PageDown);
+        case VK_HOME: return move(ui::TGridKey::Home);
+        case VK_END: return move(ui::TGridKey::End);
         case 'C':
         case VK_INSERT:
             // Ctrl+C and Ctrl+Ins: the main window copies the selection.
@@ -305,19 +296,18 @@ LRESULT TStringGrid::OnMessage(UINT message, WPARAM w, LPARAM l) {
         ::SetFocus(window_);
         std::int32_t row;
         int column;
-        if (CellAt(GET_X_LPARAM(l), GET_Y_LPARAM(l), row, column)) {
-            MoveCurrent(row, column, (w & MK_SHIFT) != 0);
+        ui::TGridChange change;
+        if (CellAt(GET_X_LPARAM(l), GET_Y_LPARAM(l), row, column) && nav_.Click(column, row, (w & MK_SHIFT) != 0, change)) {
+            Apply(change);
             dragging_ = true;
             ::SetCapture(window_);
         }
         return 0;
     }
     case WM_MOUSEMOVE:
-        if (dragging_) {
-            std::int32_t row;
-            int column;
-            if (CellAt(GET_X_LPARAM(l), GET_Y_LPARAM(l), row, column)) MoveCurrent(row, column, true);
-        }
+        // The captured pointer may leave the window: the selection then grows
+        // by one cell a move, as in the Qt grid.
+        if (dragging_) Apply(nav_.Drag(DragColumn(GET_X_LPARAM(l)), DragRow(GET_Y_LPARAM(l))));
         return 0;
     case WM_LBUTTONUP:
         dragging_ = false;

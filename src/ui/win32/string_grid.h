@@ -6,10 +6,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
-#include "qt/cell_store.h"
+#include "commands/cell_store.h"
+#include "commands/grid_navigation.h"
 
 namespace pelvaro::win32 {
 
@@ -36,7 +38,7 @@ public:
     void SetRowCount(std::int32_t count);
     std::int32_t RowCount() const { return cells_.Rows(); }
     int ColumnCount() const { return cells_.Columns(); }
-    int FixedRows() const { return fixedRows_; }
+    int FixedRows() const { return nav_.Shape().FixedRows; }
     int FixedColumns() const { return 1; }
 
     void SetCell(int column, std::int32_t row, std::string_view text);
@@ -44,37 +46,39 @@ public:
 
     // The selected rectangle (anchor and current cell) and the first row and
     // column shown after the fixed ones.
-    std::int32_t CurrentRow() const { return currentRow_; }
-    int CurrentColumn() const { return currentColumn_; }
-    std::int32_t TopRow() const { return topRow_; }
-    int LeftColumn() const { return leftColumn_; }
-    std::int32_t AnchorRow() const { return anchorRow_; }
-    int AnchorColumn() const { return anchorColumn_; }
+    std::int32_t CurrentRow() const { return nav_.Row(); }
+    int CurrentColumn() const { return nav_.Column(); }
+    std::int32_t TopRow() const { return nav_.TopRow(); }
+    int LeftColumn() const { return nav_.LeftColumn(); }
+    std::int32_t AnchorRow() const { return nav_.AnchorRow(); }
+    int AnchorColumn() const { return nav_.AnchorColumn(); }
+    ui::TGridRect Selection() const { return nav_.Selection(); }
 
 private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
     LRESULT OnMessage(UINT message, WPARAM w, LPARAM l);
     void Paint(HDC dc, const RECT& dirty);
     void UpdateScrollBars();
-    // The client area's size, kept from the last WM_SIZE: the passes ask for
-    // the visible rows once per cell.
-    void MeasureClient();
-    std::int32_t VisibleRows() const;   // whole scrolling rows in the client area
-    int VisibleColumns() const;
-    void ScrollTo(std::int32_t top, int left);
-    void MoveCurrent(std::int32_t row, int column, bool extend);
+    // Gives the navigation the cell counts and the whole scrolling cells that
+    // fit in the client area.
+    void Reshape(std::int32_t fixedRows);
+    // Scroll bars and painting after a navigation step.
+    void Apply(const ui::TGridChange& change);
+    std::int32_t VisibleRows() const { return std::max<std::int32_t>(nav_.Shape().VisibleRows, 1); }
+    int VisibleColumns() const { return std::max(nav_.Shape().VisibleColumns, 1); }
     bool CellAt(int x, int y, std::int32_t& row, int& column) const;
+    ui::TDragAxis DragColumn(int x) const;
+    ui::TDragAxis DragRow(int y) const;
 
     HWND window_ = nullptr;
     HFONT font_ = nullptr;
-    qt::TCellStore cells_;
-    int fixedRows_ = 1;
-    std::int32_t topRow_ = 1;
-    int leftColumn_ = 1;
-    std::int32_t currentRow_ = 1, anchorRow_ = 1;
-    int currentColumn_ = 1, anchorColumn_ = 1;
+    ui::TCellStore cells_;
+    ui::TGridNavigation nav_;
+    // The heading rows asked for: one until a row count leaves no room for
+    // it. The navigation's own count is smaller while the table has no room
+    // (the single row of a new grid).
+    std::int32_t fixedRows_ = 1;
     bool dragging_ = false;
-    int clientWidth_ = 0, clientHeight_ = 0;
 };
 
 }  // namespace pelvaro::win32

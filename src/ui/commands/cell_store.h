@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pelvaro::qt {
+namespace pelvaro::ui {
 
 class TCellStore {
 public:
@@ -57,4 +57,4 @@ private:
     std::vector<std::uint32_t> freeOverflow_;
 };
 
-}  // namespace pelvaro::qt
+}  // namespace pelvaro::ui

@@ -1,10 +1,10 @@
 // Compact storage of cell texts.
-#include "qt/cell_store.h"
+#include "commands/cell_store.h"
 
 #include <cstring>
 #include <utility>
 
-namespace pelvaro::qt {
+namespace pelvaro::ui {
 
 std::uint32_t TCellStore::SideIndex(const Slot& s) {
     std::uint32_t index = 0;
@@ -101,4 +101,4 @@ std::string_view TCellStore::Get(int column, std::int32_t row) const {
     return {};
 }
 
-}  // namespace pelvaro::qt
+}  // namespace pelvaro::ui
