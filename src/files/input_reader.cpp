@@ -18,13 +18,12 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "platform/errors.h"
 #include "platform/extended.h"
 #include "platform/file_access.h"
+#include "platform/parts.h"
 
 namespace pelvaro {
 
@@ -552,22 +551,6 @@ private:
     }
 }
 
-// Runs work(0) .. work(parts - 1), the first on this thread; each on a
-// thread of its own where one can be had.
-template <class Work>
-void RunParts(std::size_t parts, const Work& work) {
-    std::vector<std::jthread> helpers;
-    helpers.reserve(parts);
-    std::size_t started = 1;
-    try {
-        for (; started < parts; ++started) helpers.emplace_back(work, started);
-    } catch (const std::system_error&) {
-        // No more threads: this one takes the remaining parts.
-    }
-    work(std::size_t{0});
-    for (std::size_t p = started; p < parts; ++p) work(p);
-}
-
 std::int32_t CountOnOneThread(TRunSource& source, const std::string& sourceName, TRecordRuns& runs, TRoutes routes) {
     runs.Start = {0};
     runs.FirstRecord = {1};
@@ -617,7 +600,7 @@ std::int32_t CountInRuns(TRunSource& source, const std::string& sourceName, int 
         std::exception_ptr Failure;
     };
     std::vector<TRun> results(starts.size());
-    RunParts(starts.size(), [&](std::size_t p) {
+    RunOnThreads(starts.size(), [&](std::size_t p) {
         TRun& run = results[p];
         try {
             InitFloatingPoint();
@@ -696,7 +679,7 @@ void ReadInRuns(TRunSource& source, const std::string& sourceName, std::int32_t 
         throw std::invalid_argument("ReadRecords: the data set holds fewer records than the count");
     }
     std::vector<std::exception_ptr> failures(parts);
-    RunParts(parts, [&](std::size_t p) {
+    RunOnThreads(parts, [&](std::size_t p) {
         try {
             InitFloatingPoint();
             const std::int32_t last = p + 1 < parts ? runs.FirstRecord[p + 1] - 1 : count;

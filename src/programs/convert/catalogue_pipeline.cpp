@@ -28,6 +28,7 @@
 #include "platform/file_access.h"
 #include "platform/file_replace.h"
 #include "platform/messages.h"
+#include "platform/parts.h"
 #include "record_writer.h"
 
 namespace pelvaro::convert {
@@ -131,8 +132,6 @@ struct TPart {
     std::int32_t First = 1, Last = 0;
     TMechanismRun Mechanisms;
     TTextBuffer Text;
-    std::vector<std::string> Messages;
-    std::exception_ptr Failure;
 };
 
 class TCatalogueConversion {
@@ -191,37 +190,7 @@ private:
     // messages are shown and their first failure thrown in record order.
     template <class TWork>
     void OnParts(const TWork& work) {
-        auto run = [&work](TPart& part) {
-            TMessageCollector collector;
-            try {
-                work(part);
-            } catch (...) {
-                part.Failure = std::current_exception();
-            }
-            part.Messages = std::move(collector.Messages);
-        };
-        {
-            std::vector<std::jthread> helpers;
-            helpers.reserve(parts_.size());
-            std::size_t started = 1;
-            try {
-                for (; started < parts_.size(); ++started) {
-                    helpers.emplace_back([&run, this, started] {
-                        InitFloatingPoint();
-                        run(parts_[started]);
-                    });
-                }
-            } catch (const std::system_error&) {
-                // No thread to be had: this thread takes the remaining parts.
-            }
-            run(parts_[0]);
-            for (std::size_t p = started; p < parts_.size(); ++p) run(parts_[p]);
-        }
-        ClearFloatingPointErrors();
-        for (TPart& part : parts_) {
-            for (const std::string& message : part.Messages) ShowMessage(message);
-            if (part.Failure) std::rethrow_exception(std::exchange(part.Failure, nullptr));
-        }
+        RunPartsInOrder(parts_.size(), [&](std::size_t p) { work(parts_[p]); });
     }
 
     // The passes over the run's given planes, and where needed their

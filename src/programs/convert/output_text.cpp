@@ -3,11 +3,10 @@
 
 #include <algorithm>
 #include <memory>
-#include <system_error>
-#include <thread>
 
 #include "faultdata/number_text.h"
 #include "files/output_writer.h"
+#include "platform/parts.h"
 
 namespace pelvaro::convert {
 
@@ -35,18 +34,7 @@ void WriteRecordsOnThreads(TFileHandle& file, const TDataSet& set, int threads, 
             for (std::int64_t i = from; i <= to; ++i)
                 chunk.Size += FormatRecordLine(set.Data[static_cast<std::size_t>(i)], chunk.Text.get() + chunk.Size, routes);
         };
-        {
-            std::vector<std::jthread> helpers;
-            helpers.reserve(chunks.size());
-            std::size_t started = 1;
-            try {
-                for (; started < chunks.size(); ++started) helpers.emplace_back(form, started);
-            } catch (const std::system_error&) {
-                // No thread to be had: this thread forms the remaining chunks.
-            }
-            form(0);
-            for (std::size_t p = started; p < chunks.size(); ++p) form(p);
-        }
+        RunOnThreads(chunks.size(), form);
         for (const TChunk& chunk : chunks) file.Write(chunk.Text.get(), chunk.Size);
         // The disk takes these lines while the next ones are formed.
         file.StartWriteBack();

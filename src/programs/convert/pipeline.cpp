@@ -2,11 +2,7 @@
 #include "pipeline.h"
 
 #include <algorithm>
-#include <exception>
-#include <functional>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "files/input_reader.h"
@@ -15,6 +11,7 @@
 #include "platform/file_access.h"
 #include "platform/file_system.h"
 #include "platform/messages.h"
+#include "platform/parts.h"
 
 namespace pelvaro::convert {
 
@@ -100,52 +97,15 @@ void RunPasses(TDataSet& set, TGridCells& grid, int threads, TRoutes routes) {
         ComputeSlipLines(set, grid, routes);
         return;
     }
-    constexpr int kPasses = 3;
-    struct TPart {
-        std::int32_t First = 0, Last = 0;
-        std::exception_ptr Failure[kPasses];
-        std::vector<std::string> Messages[kPasses];
-    };
-    std::vector<TPart> work(static_cast<std::size_t>(parts));
-    for (int p = 0; p < parts; ++p) {
-        work[static_cast<std::size_t>(p)].First = static_cast<std::int32_t>(1 + std::int64_t{count} * p / parts);
-        work[static_cast<std::size_t>(p)].Last = static_cast<std::int32_t>(std::int64_t{count} * (p + 1) / parts);
-    }
-    auto run = [&set, &grid, routes](TPart& part) {
-        InitFloatingPoint();
-        for (int pass = 0; pass < kPasses; ++pass) {
-            TMessageCollector collector;
-            try {
-                if (pass == 0) ShowInputAngles(set, grid, part.First, part.Last, routes);
-                if (pass == 1) ComputeFaultPlanes(set, grid, part.First, part.Last, routes);
-                if (pass == 2) ComputeSlipLines(set, grid, part.First, part.Last, routes);
-            } catch (...) {
-                part.Failure[pass] = std::current_exception();
-            }
-            part.Messages[pass] = std::move(collector.Messages);
-            if (part.Failure[pass]) return;
+    RunPartsInOrder(static_cast<std::size_t>(parts), 3, [&set, &grid, count, parts, routes](std::size_t p, int pass) {
+        const auto [first, last] = PartRange(count, p, static_cast<std::size_t>(parts));
+        if (pass == 0) {
+            InitFloatingPoint();
+            ShowInputAngles(set, grid, first, last, routes);
         }
-    };
-    {
-        std::vector<std::jthread> helpers;
-        helpers.reserve(work.size() - 1);
-        std::size_t started = 1;
-        try {
-            for (; started < work.size(); ++started) helpers.emplace_back(run, std::ref(work[started]));
-        } catch (const std::system_error&) {
-            // No thread to be had: this thread takes the remaining parts.
-        }
-        run(work[0]);
-        for (std::size_t p = started; p < work.size(); ++p) run(work[p]);
-    }
-    // The main thread's own state as after the passes on one thread.
-    ClearFloatingPointErrors();
-    for (int pass = 0; pass < kPasses; ++pass) {
-        for (TPart& part : work) {
-            for (const std::string& message : part.Messages[pass]) ShowMessage(message);
-            if (part.Failure[pass]) std::rethrow_exception(part.Failure[pass]);
-        }
-    }
+        if (pass == 1) ComputeFaultPlanes(set, grid, first, last, routes);
+        if (pass == 2) ComputeSlipLines(set, grid, first, last, routes);
+    });
 }
 
 }  // namespace pelvaro::convert
