@@ -29,7 +29,7 @@
 #include "files/input_reader.h"
 #include "files/output_writer.h"
 #include "generated_input.h"
-#include "machine_number.h"
+#include "formats/machine_number.h"
 #include "platform/double_trigonometry.h"
 #include "platform/extended.h"
 #include "platform/fast_paths.h"
@@ -254,14 +254,14 @@ std::vector<float> MachineValues(int kind) {
 void BM_MachineNumber(benchmark::State& state) {
     const std::vector<float> values = MachineValues(static_cast<int>(state.range(0)));
     const auto route = state.range(1);
-    char buf[convert::kMaxMachineNumber];
+    char buf[formats::kMaxMachineNumber];
     std::size_t i = 0;
     for (auto _ : state) {
         const float value = values[i++ & (values.size() - 1)];
         if (route == 0) {
             benchmark::DoNotOptimize(std::to_chars(buf, buf + sizeof buf, value).ptr);
         } else if (route == 1) {
-            benchmark::DoNotOptimize(convert::FormatMachineNumber(value, buf));
+            benchmark::DoNotOptimize(formats::FormatMachineNumber(value, buf));
         } else {
             benchmark::DoNotOptimize(FormatShortest(value, buf));
         }

@@ -10,13 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/plane_choice.h"
 #include "faultdata/fault_data.h"
 #include "formats/catalogue_fields.h"
 
 namespace pelvaro::formats {
 
 enum class TOutputFormat { StressInverse, Satsi, Slick, MecaA, MecaC };
-enum class TPlaneChoice { Given, Auxiliary, Both };
+using TPlaneChoice = conversion::TPlaneChoice;
 
 // The name of a format on the command line, and the format of a name.
 const char* OutputFormatName(TOutputFormat format);

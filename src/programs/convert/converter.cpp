@@ -15,22 +15,20 @@
 #include <utility>
 #include <vector>
 
+#include "conversion/engine.h"
+#include "conversion/input_layouts.h"
+#include "conversion/output_formats.h"
 #include "faultdata/fault_data.h"
-#include "options.h"
-#include "output_target.h"
-#include "output_text.h"
 #include "files/input_reader.h"
-#include "files/output_writer.h"
-#include "catalogue_pipeline.h"
-#include "pipeline.h"
-#include "plot_step.h"
-#include "record_stream.h"
-#include "record_writer.h"
+#include "options.h"
 #include "platform/decimal_separator.h"
 #include "platform/errors.h"
 #include "platform/extended.h"
 #include "platform/file_access.h"
+#include "platform/file_system.h"
 #include "platform/messages.h"
+#include "platform/output_file.h"
+#include "plot_step.h"
 
 namespace pelvaro {
 
@@ -59,17 +57,10 @@ std::string ReasonText(int code) {
     }
 }
 
-// True when the token is a number that only its size makes invalid: read
-// alone by the value pass, it fails with the overflow exactly then.
+// True when the token is a number that only its size makes invalid.
 bool IsTooLargeForSingle(const std::string& token) {
-    std::vector<TDat> data(2);
-    try {
-        ReadRecordsFromText(token, kProgram, 1, data);
-    } catch (const EOverflow&) {
-        return true;
-    } catch (const EPelvaroError&) {
-    }
-    return false;
+    float value = 0;
+    return ReadSingleNumber(token, value) == TNumberRead::TooLarge;
 }
 
 const char* MathErrorText(const EMathError& e) {
@@ -97,6 +88,26 @@ private:
     MessageHandler previous_;
 };
 
+// The layout --input names, else the one whose detection takes the input's
+// first bytes (a regular file's), else nied.
+const conversion::TInputLayout& ChooseLayout(const TOptions& options) {
+    if (!options.Layout.empty()) return *conversion::FindInputLayout(options.Layout);
+    bool detects = false;
+    for (const conversion::TInputLayout& layout : conversion::InputLayouts()) detects = detects || layout.Detect;
+    if (detects && options.Input != "-" && PathInfoOf(options.Input).Kind == TPathKind::Regular) {
+        try {
+            TFileHandle file = TFileHandle::OpenForReading(options.Input);
+            std::string first(conversion::kDetectBytes, '\0');
+            const TReadResult r = file.Read(first.data(), first.size());
+            first.resize(r.Count);
+            if (const conversion::TInputLayout* layout = conversion::DetectInputLayout(first)) return *layout;
+        } catch (const EInOutError&) {
+            // The layout's own reading meets the failure.
+        }
+    }
+    return *conversion::FindInputLayout("nied");
+}
+
 // Runs the whole conversion. Every error of the run ends here, with a
 // message naming the file and, for an invalid number, the line and token.
 int Convert(const TOptions& options, const TConverterStreams& streams, const TConverterTuning& tuning,
@@ -120,50 +131,82 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
         TMessageHandlerScope messages(
             [&errors](std::string_view text) { errors << kProgram << ": warning: " << text << '\n' << std::flush; });
 
-        if (options.InputKind != TInputKind::Nied) {
-            ConvertCatalogue(options, streams, tuning, [&stage](TCatalogueStage now) {
-                stage = now == TCatalogueStage::Reading      ? TStage::Reading
-                        : now == TCatalogueStage::Converting ? TStage::Converting
-                                                             : TStage::Writing;
-            });
-            return kExitSuccess;
-        }
-
         stage = TStage::Reading;
-        TDataSet set;
-        LoadInput(options, streams, tuning.Threads, tuning.Routes, set);
-
-        stage = TStage::Converting;
-        TNoGrid noGrid;
-        RunPasses(set, noGrid, tuning.Threads, tuning.Routes);
-
+        const conversion::TInputLayout& layout = ChooseLayout(options);
+        conversion::TInputRequest request;
+        request.Path = options.Input;
+        request.Descriptor = streams.Input;
+        request.Columns = options.Columns;
+        request.Header = options.Header;
+        const std::unique_ptr<conversion::TRecordSource> source = layout.Make(request);
+        const conversion::TOutputFormat& format = *conversion::FindOutputFormat(options.Format);
+        conversion::TConversion conversion(*source, format, options.Plane,
+                                           {tuning.Threads, tuning.Routes, tuning.TemporaryBlock});
+        conversion.OnStage = [&stage](conversion::TStage now) {
+            stage = now == conversion::TStage::Reading      ? TStage::Reading
+                    : now == conversion::TStage::Converting ? TStage::Converting
+                                                            : TStage::Writing;
+        };
+        conversion.Load();
         stage = TStage::Writing;
-        // The picture is written beside its file first and put in place after
-        // the output: a failure of either leaves both files as they were.
+
+        // Every output is decided and prepared before anything is written,
+        // and put in place only once all are complete; a picture written in
+        // place or directly is written before the text.
+        const std::string textOutputName = outputName;
 #if PELVARO_HAVE_PLOT
-        const std::string textOutputName = std::exchange(outputName, options.Plot.Path);
-        const std::unique_ptr<plot::TPictureFile> picture = PreparePicture(options, set);
-        outputName = textOutputName;
-#endif
-        if (options.Format == TOutputFormat::Kfl && options.Plane == TPlaneChoice::Given) {
-            WriteOutput(options, streams, [&](TFileHandle& file, TWriteMode mode) {
-                if (mode != TWriteMode::Direct && tuning.Threads >= 2) {
-                    WriteRecordsOnThreads(file, set, tuning.Threads, tuning.Routes);
-                } else if (mode != TWriteMode::Direct) {
-                    WriteRecords(file, set, tuning.TemporaryBlock, tuning.Routes);
-                } else {
-                    WriteRecords(file, set, tuning.Routes);
-                }
-            });
-        } else {
-            formats::TWriterSource source;
-            source.Name = inputName;
-            const std::unique_ptr<TRecordWriter> writer = MakeRecordWriter(options.Format, options.Plane, source, false);
-            WriteOutput(options, streams, [&](TFileHandle& file, TWriteMode mode) {
-                StreamRecords(file, set, *writer, tuning.Threads, mode != TWriteMode::Temporary,
-                              mode != TWriteMode::Direct);
-            });
+        std::unique_ptr<plot::TPictureFile> picture;
+        TDataSet pictureSet;
+        bool drawn = false;
+        auto draw = [&] {
+            if (!picture || drawn) return;
+            const std::vector<unsigned char> bytes =
+                PictureOf(options, source->Loaded() ? *source->DataSet() : pictureSet);
+            outputName = options.Plot.Path;
+            picture->Write(bytes);
+            outputName = textOutputName;
+            drawn = true;
+        };
+        if (options.Plot.Have) {
+            outputName = options.Plot.Path;
+            picture = std::make_unique<plot::TPictureFile>(options.Plot.Path);
+            outputName = textOutputName;
+            // A catalogue's records are kept for the picture as they pass.
+            if (!source->Loaded()) {
+                conversion.OnRun = [&pictureSet](const conversion::TSourceRun& run) {
+                    const std::int32_t before = pictureSet.DataCount;
+                    pictureSet.DataCount += run.Given->DataCount;
+                    pictureSet.Data.resize(static_cast<std::size_t>(pictureSet.DataCount) + 1);
+                    std::copy(run.Given->Data.begin() + 1, run.Given->Data.begin() + 1 + run.Given->DataCount,
+                              pictureSet.Data.begin() + 1 + before);
+                };
+            }
+            if (source->Loaded()) draw();
         }
+#endif
+        TOutputFile text = !options.HaveOutput || options.Output == "-"
+                               ? TOutputFile::Borrowed(streams.Output, kStandardOutput)
+                               : TOutputFile(options.Output);
+        if (text.Mode() != TWriteMode::Temporary && conversion.NeedsCheck()) {
+            // An output written directly or in place keeps what it is given,
+            // and an existing file is cut before its first byte: every
+            // failure is met first, with the messages, and the text is
+            // written by a second pass without them.
+            if (!source->Repeatable()) {
+                stage = TStage::Reading;
+                source->Keep();
+            }
+            conversion.Check();
+        }
+#if PELVARO_HAVE_PLOT
+        if (picture && picture->WritesTarget()) draw();
+#endif
+        stage = TStage::Writing;
+        conversion.Write(text.File(), text.Mode() == TWriteMode::Direct, text.Mode() == TWriteMode::Temporary);
+#if PELVARO_HAVE_PLOT
+        draw();
+#endif
+        text.Commit();
 #if PELVARO_HAVE_PLOT
         if (picture) {
             outputName = options.Plot.Path;

@@ -4,10 +4,14 @@
 #include <cmath>
 #include <cstring>
 
-#include "machine_number.h"
-#include "record_writer.h"
+#include "formats/machine_number.h"
+#include "formats/output_formats.h"
 
-namespace pelvaro::convert {
+namespace pelvaro::formats {
+
+using conversion::TRecordView;
+using conversion::TRecordWriter;
+using conversion::TTextBuffer;
 
 namespace {
 
@@ -71,15 +75,19 @@ public:
             out.Commit(static_cast<std::size_t>(at - start));
         });
     }
-
-protected:
-    bool UsesAxes() const override { return true; }
 };
 
 }  // namespace
 
-std::unique_ptr<TRecordWriter> MakeJsonLinesWriter(TPlaneChoice planes) {
-    return std::make_unique<TJsonLinesWriter>(planes);
+conversion::TOutputFormat JsonLinesFormat() {
+    conversion::TOutputFormat format;
+    format.Name = "jsonl";
+    format.Help = "jsonl: the same as one JSON object per line";
+    format.Needs.Axes = true;
+    format.Make = [](const conversion::TWriterRequest& request) -> std::unique_ptr<TRecordWriter> {
+        return std::make_unique<TJsonLinesWriter>(request.Planes);
+    };
+    return format;
 }
 
-}  // namespace pelvaro::convert
+}  // namespace pelvaro::formats

@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "faultdata/shortest_text.h"
-#include "record_writer.h"
+#include "conversion/text_buffer.h"
 
-namespace pelvaro::convert {
+namespace pelvaro::formats {
 
 // Room for the text of a single ("-1.17549435e-38" at most).
 inline constexpr std::size_t kMaxMachineNumber = kMaxShortestText;
@@ -75,6 +75,6 @@ inline std::size_t FormatWholeNumber(std::int32_t value, char* out) {
     return static_cast<std::size_t>(std::to_chars(out, out + 11, value).ptr - out);
 }
 
-inline void PutWholeNumber(TTextBuffer& out, std::int32_t value) { out.Commit(FormatWholeNumber(value, out.Room(11))); }
+inline void PutWholeNumber(conversion::TTextBuffer& out, std::int32_t value) { out.Commit(FormatWholeNumber(value, out.Room(11))); }
 
-}  // namespace pelvaro::convert
+}  // namespace pelvaro::formats

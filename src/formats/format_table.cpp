@@ -2,17 +2,21 @@
 // the record number and the grid texts of the eight values, tab-separated,
 // LF line ends.
 #include "faultdata/number_text.h"
-#include "machine_number.h"
-#include "record_writer.h"
+#include "formats/machine_number.h"
+#include "formats/output_formats.h"
 
-namespace pelvaro::convert {
+namespace pelvaro::formats {
+
+using conversion::TRecordView;
+using conversion::TRecordWriter;
+using conversion::TTextBuffer;
 
 namespace {
 
 class TTableWriter final : public TRecordWriter {
 public:
     using TRecordWriter::TRecordWriter;
-    void Begin(std::int32_t, TTextBuffer& out) override {
+    void Begin(TTextBuffer& out) override {
         out.Append("\tStrike\tDip\tRake\tFaz\tFpl\tSaz\tSpl\tSense\n");
     }
     void Record(const TRecordView& record, TTextBuffer& out) override {
@@ -31,6 +35,14 @@ public:
 
 }  // namespace
 
-std::unique_ptr<TRecordWriter> MakeTableWriter(TPlaneChoice planes) { return std::make_unique<TTableWriter>(planes); }
+conversion::TOutputFormat TableFormat() {
+    conversion::TOutputFormat format;
+    format.Name = "table";
+    format.Help = "table: the table of the desktop window, a header row, then one row per plane (record number and the eight values), tab-separated";
+    format.Make = [](const conversion::TWriterRequest& request) -> std::unique_ptr<TRecordWriter> {
+        return std::make_unique<TTableWriter>(request.Planes);
+    };
+    return format;
+}
 
-}  // namespace pelvaro::convert
+}  // namespace pelvaro::formats

@@ -3,10 +3,14 @@
 // texts of the stored singles; LF line ends.
 #include <cstring>
 
-#include "machine_number.h"
-#include "record_writer.h"
+#include "formats/machine_number.h"
+#include "formats/output_formats.h"
 
-namespace pelvaro::convert {
+namespace pelvaro::formats {
+
+using conversion::TRecordView;
+using conversion::TRecordWriter;
+using conversion::TTextBuffer;
 
 namespace {
 
@@ -19,7 +23,7 @@ char* PutField(char* at, float value, bool input) {
 class TCsvWriter final : public TRecordWriter {
 public:
     using TRecordWriter::TRecordWriter;
-    void Begin(std::int32_t, TTextBuffer& out) override {
+    void Begin(TTextBuffer& out) override {
         out.Append("record,plane,strike,dip,rake,faz,fpl,saz,spl,sense,"
                    "p_trend,p_plunge,t_trend,t_plunge,b_trend,b_plunge,regime\n");
     }
@@ -70,13 +74,19 @@ public:
             out.Commit(static_cast<std::size_t>(at - start));
         });
     }
-
-protected:
-    bool UsesAxes() const override { return true; }
 };
 
 }  // namespace
 
-std::unique_ptr<TRecordWriter> MakeCsvWriter(TPlaneChoice planes) { return std::make_unique<TCsvWriter>(planes); }
+conversion::TOutputFormat CsvFormat() {
+    conversion::TOutputFormat format;
+    format.Name = "csv";
+    format.Help = "csv: a header row, then one row per plane with the input angles, the KFL values, the P, T and B axes (trend and plunge) and the stress regime";
+    format.Needs.Axes = true;
+    format.Make = [](const conversion::TWriterRequest& request) -> std::unique_ptr<TRecordWriter> {
+        return std::make_unique<TCsvWriter>(request.Planes);
+    };
+    return format;
+}
 
-}  // namespace pelvaro::convert
+}  // namespace pelvaro::formats

@@ -1,0 +1,92 @@
+// The table of input layouts. Each layout is one file that makes its row
+// (its name for --input, its line of the help text, how it knows its input
+// by the first bytes, the factory of its record source); the rows of the
+// built-in layouts are listed in inputs/input_layouts.cpp, and a program or a
+// test may add its own. The table drives --input, its help text and the
+// choice by content.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversion/record_source.h"
+#include "formats/catalogue_fields.h"
+
+namespace pelvaro::conversion {
+
+// What the command line says about the input.
+struct TInputRequest {
+    std::string Path;            // "-": standard input
+    int Descriptor = 0;          // read for "-"
+    formats::TColumnLayout Columns;  // --columns
+    bool Header = false;             // --header
+};
+
+struct TInputLayout {
+    std::string Name;  // as --input takes it
+    // Its part of the help text, one sentence without the closing ';'.
+    std::string Help;
+    // False for a layout chosen by options of its own (--columns, --header)
+    // rather than by --input.
+    bool Named = true;
+    // Whether the first bytes of an input are of this layout; null: the
+    // layout is only chosen by name.
+    bool (*Detect)(std::string_view firstBytes) = nullptr;
+    std::unique_ptr<TRecordSource> (*Make)(const TInputRequest& request) = nullptr;
+};
+
+// The built-in rows, then those added.
+const std::vector<TInputLayout>& InputLayouts();
+const TInputLayout* FindInputLayout(std::string_view name);
+void RegisterInputLayout(TInputLayout layout);
+// "a, b or c" of the names --input takes.
+std::string InputLayoutNames();
+// The first layout whose Detect takes the bytes, or null.
+const TInputLayout* DetectInputLayout(std::string_view firstBytes);
+// How many first bytes detection looks at.
+inline constexpr std::size_t kDetectBytes = 4096;
+
+// The built-in rows, one per layout file (inputs/input_layouts.cpp).
+std::vector<TInputLayout> BuiltInInputLayouts();
+
+// A reader of a catalogue's records in runs, over its bytes.
+class TRunReader {
+public:
+    virtual ~TRunReader() = default;
+    // Replaces run with the next records, at most maxRecords; false at the end.
+    virtual bool ReadRun(formats::TCatalogueRun& run, std::size_t maxRecords) = 0;
+    // The columns' names for messages, once a run has been read.
+    virtual formats::TColumnLayout Layout() const = 0;
+};
+
+// Any reader with ReadRun and Layout as a TRunReader.
+template <class TReader>
+class TRunReaderOf final : public TRunReader {
+public:
+    template <class... TArgs>
+    explicit TRunReaderOf(TArgs&&... args) : reader_(std::forward<TArgs>(args)...) {}
+    bool ReadRun(formats::TCatalogueRun& run, std::size_t maxRecords) override { return reader_.ReadRun(run, maxRecords); }
+    formats::TColumnLayout Layout() const override { return reader_.Layout(); }
+
+private:
+    TReader reader_;
+};
+
+using TRunReaderFactory = std::unique_ptr<TRunReader> (*)(formats::TByteBlocks& bytes, const std::string& name,
+                                                          const TInputRequest& request);
+
+// The record source of a catalogue layout: its input read in runs by the
+// layout's reader. A regular file is held open and read from the start for
+// each pass; standard input, a pipe or a device is read as it comes, and
+// copied into a temporary file first where two passes are needed (Keep).
+// With listsSecondPlane the records' second planes (read into Strike2, Dip2,
+// Rake2) are written where the output writes a second plane.
+std::unique_ptr<TRecordSource> MakeCatalogueSource(const TInputRequest& request, TRunReaderFactory reader,
+                                                   bool listsSecondPlane);
+
+// The NIED input as the specified reader reads it.
+std::unique_ptr<TRecordSource> MakeNiedSource(const TInputRequest& request);
+
+}  // namespace pelvaro::conversion

@@ -1,0 +1,46 @@
+// The GMT meca -Sa and -Sc tables; a -Sc table lists the second plane, which
+// is written where the output writes a second plane.
+#include "formats/catalogue_reader.h"
+#include "inputs/input_layouts.h"
+
+namespace pelvaro::inputs {
+
+namespace {
+
+template <formats::TCatalogueKind Kind>
+std::unique_ptr<conversion::TRunReader> MakeReader(formats::TByteBlocks& bytes, const std::string& name,
+                                                   const conversion::TInputRequest& request) {
+    formats::TCatalogueOptions options;
+    options.Kind = Kind;
+    options.Columns = request.Columns;
+    options.Header = request.Header;
+    return std::make_unique<conversion::TRunReaderOf<formats::TCatalogueReader>>(bytes, name, options);
+}
+
+std::unique_ptr<conversion::TRecordSource> MakeMecaA(const conversion::TInputRequest& request) {
+    return conversion::MakeCatalogueSource(request, MakeReader<formats::TCatalogueKind::MecaA>, false);
+}
+
+std::unique_ptr<conversion::TRecordSource> MakeMecaC(const conversion::TInputRequest& request) {
+    return conversion::MakeCatalogueSource(request, MakeReader<formats::TCatalogueKind::MecaC>, true);
+}
+
+}  // namespace
+
+conversion::TInputLayout MecaALayout() {
+    conversion::TInputLayout layout;
+    layout.Name = "meca-a";
+    layout.Help = "meca-a: GMT meca -Sa tables";
+    layout.Make = MakeMecaA;
+    return layout;
+}
+
+conversion::TInputLayout MecaCLayout() {
+    conversion::TInputLayout layout;
+    layout.Name = "meca-c";
+    layout.Help = "meca-c: GMT meca -Sc tables (--plane auxiliary and both take the listed second plane)";
+    layout.Make = MakeMecaC;
+    return layout;
+}
+
+}  // namespace pelvaro::inputs
