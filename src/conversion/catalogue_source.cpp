@@ -1,7 +1,6 @@
 // A catalogue as a record source: its bytes read in runs by its layout's
 // reader, each run handed to the engine and dropped before the next is read.
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -10,7 +9,7 @@
 #include "mechanism/mechanism.h"
 #include "platform/errors.h"
 #include "platform/file_access.h"
-#include "platform/file_replace.h"
+#include "platform/output_file.h"
 #include "platform/file_system.h"
 #include "platform/messages.h"
 #include "conversion/passes.h"
@@ -84,23 +83,15 @@ public:
     // every route.
     void Keep() override {
         if (atOffsets_) return;
-        const char* folder = std::getenv("TMPDIR");
-        const std::string spoolPath =
-            TemporaryNameBeside(std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/pelvaro-input");
-        TFileHandle spool = TFileHandle::CreateNewForWriting(spoolPath);
-        struct TRemove {
-            const std::string& Path;
-            ~TRemove() { RemoveFileQuietly(Path); }
-        } remove{spoolPath};
+        TScratchFile spool("pelvaro-input");
         std::unique_ptr<char[]> buffer(new char[kReadChunk]);
         for (;;) {
             const TReadResult r = file_.Read(buffer.get(), kReadChunk);
             if (r.ErrorCode != 0) throw EInOutError(r.ErrorCode, name_);
             if (r.Count == 0) break;
-            spool.Write(buffer.get(), r.Count);
+            spool.File().Write(buffer.get(), r.Count);
         }
-        spool.Close();
-        file_ = TFileHandle::OpenForReading(spoolPath);
+        file_ = spool.ReadBack();
         atOffsets_ = true;
     }
 
