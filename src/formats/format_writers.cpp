@@ -76,12 +76,16 @@ protected:
     TWriterSource source_;
 };
 
-void AppendAngles(std::string& out, float a, float b, float c) {
-    AppendSingle(out, a);
+// An azimuth and a rake in the ranges every program reads, [0, 360) and
+// (-180, 180], followed by the dip: the reading programs compare rakes with
+// +-90 (STRESSINVERSE's nudge) or take the sign of the rake (meca), so 270
+// must come as -90.
+void AppendAngles(std::string& out, float azimuth, float dip, float rake) {
+    AppendSingle(out, NormalizedAzimuth(azimuth));
     out += ' ';
-    AppendSingle(out, b);
+    AppendSingle(out, dip);
     out += ' ';
-    AppendSingle(out, c);
+    AppendSingle(out, NormalizedRake(rake));
 }
 
 // STRESSINVERSE, read_mechanisms.m: textread(file, '%f%f%f',
@@ -218,14 +222,40 @@ public:
         };
         if (format_ == TOutputFormat::MecaA) {
             ForEachPlane(r, [&](const TDat& d) { line(d, nullptr); });
-        } else if (planes_ == TPlaneChoice::Auxiliary) {
-            line(Auxiliary(r), r.Given);
-        } else {
-            line(*r.Given, &Auxiliary(r));
+            return;
         }
+        const TDat& first = planes_ == TPlaneChoice::Auxiliary ? Auxiliary(r) : *r.Given;
+        TDat second = planes_ == TPlaneChoice::Auxiliary ? *r.Given : Auxiliary(r);
+        OrientVerticalSecondPlane(first, second);
+        line(first, &second);
     }
 
 private:
+    // meca -Sc shades the ball by the sign of the first plane's rake and
+    // draws the second plane from its strike onwards, taking that strike in
+    // the orientation that its sign of the rake implies (utilmeca.c,
+    // meca_ps_mechanism: fault = rake > 0 ? 1 : -1): the strike 90 degrees
+    // anticlockwise of the first plane's slip azimuth for a positive rake,
+    // clockwise for a rake of 0 or below (checked against GMT 6.4's own
+    // drawings). Only a vertical plane can be written either way (s/90/r and
+    // s+180/90/-r); it is turned to that one.
+    static void OrientVerticalSecondPlane(const TDat& first, TDat& second) {
+        if (second.Dip != 90.0f) return;
+        constexpr double kRad = 3.14159265358979323846 / 180;
+        const double s = NormalizedAzimuth(first.Strike) * kRad, d = first.Dip * kRad;
+        const double rake = NormalizedRake(first.Rake), r = rake * kRad;
+        // The first plane's slip, north and east (Aki and Richards).
+        const double north = std::cos(r) * std::cos(s) + std::cos(d) * std::sin(r) * std::sin(s);
+        const double east = std::cos(r) * std::sin(s) - std::cos(d) * std::sin(r) * std::cos(s);
+        const double sign = rake > 0 ? 1.0 : -1.0;
+        // The wanted strike direction is sign * (east, -north).
+        const double strike2 = NormalizedAzimuth(second.Strike) * kRad;
+        if (sign * (east * std::cos(strike2) - north * std::sin(strike2)) >= 0) return;
+        const float turned = NormalizedAzimuth(second.Strike);
+        second.Strike = turned >= 180.0f ? turned - 180.0f : static_cast<float>(static_cast<double>(turned) + 180.0);
+        second.Rake = NormalizedRake(-NormalizedRake(second.Rake));
+    }
+
     bool warnedMissing_ = false;
 };
 
@@ -243,6 +273,28 @@ bool OutputFormatOfName(std::string_view name, TOutputFormat& format) {
         }
     }
     return false;
+}
+
+// fmod is exact, and so is a rake's step by 360 (from above 180 down, or
+// from -180 or below up: the result is a multiple of the value's last place
+// below 256). A negative azimuth turned up by 360 rounds to the nearest
+// single (a tiny one to 360, which is 0).
+float NormalizedAzimuth(float azimuth) {
+    if (azimuth >= 0.0f && azimuth < 360.0f) return azimuth;
+    if (!std::isfinite(azimuth)) return azimuth;
+    double a = std::fmod(static_cast<double>(azimuth), 360.0);
+    if (a < 0) a += 360.0;
+    const auto result = static_cast<float>(a);
+    return result >= 360.0f ? 0.0f : result;
+}
+
+float NormalizedRake(float rake) {
+    if (rake > -180.0f && rake <= 180.0f) return rake;
+    if (!std::isfinite(rake)) return rake;
+    double r = std::fmod(static_cast<double>(rake), 360.0);
+    if (r > 180.0) r -= 360.0;
+    if (r <= -180.0) r += 360.0;
+    return static_cast<float>(r);
 }
 
 std::size_t FormatSingle(float value, char* out) {

@@ -22,6 +22,12 @@ enum class TPlaneChoice { Given, Auxiliary, Both };
 const char* OutputFormatName(TOutputFormat format);
 bool OutputFormatOfName(std::string_view name, TOutputFormat& format);
 
+// An azimuth (strike, dip direction) into [0, 360) and a rake into
+// (-180, 180]: the same angle, but that a negative azimuth rounds to the
+// nearest single once turned up.
+float NormalizedAzimuth(float azimuth);
+float NormalizedRake(float rake);
+
 // Longest text of FormatSingle.
 inline constexpr std::size_t kMaxSingleText = 48;
 

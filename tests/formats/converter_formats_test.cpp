@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -98,6 +99,13 @@ std::vector<std::array<std::string, 3>> Angles(int count, bool oneDecimal) {
     return angles;
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 std::string Bare(const std::vector<std::array<std::string, 3>>& angles) {
     std::string text;
     for (const auto& a : angles) text += a[0] + " " + a[1] + " " + a[2] + "\n";
@@ -143,16 +151,35 @@ TEST_F(ConverterFormatsTest, WrittenFilesReadBackToTheSameKfl) {
     }
     // Both planes as two lines per record read back to both KFL lines.
     const std::string bothKfl = Convert({bare, "--plane", "both"});
-    for (const Route& route : {routes[0], routes[1], routes[3]}) {
+    for (const Route& route : {routes[1], routes[3]}) {
         const std::string file =
             Write(std::string("both.") + route.format, Convert({bare, "--plane", "both", "--format", route.format}));
         std::vector<std::string> arguments{file};
         arguments.insert(arguments.end(), route.readBack.begin(), route.readBack.end());
         EXPECT_EQ(Convert(arguments), bothKfl) << route.format;
     }
-    // meca-c keeps both planes: read back with both, it gives both KFL lines.
+    // meca-c keeps both planes: read back with both, it gives both KFL lines,
+    // but that a vertical second plane may be written the other way round
+    // (s+180/90/-r, as GMT's meca wants it): the dip direction 180 degrees
+    // turned, the same slip line.
     const std::string both = Write("both.meca-c", Convert({bare, "--format", "meca-c"}));
-    EXPECT_EQ(Convert({both, "--input", "meca-c", "--plane", "both"}), Convert({bare, "--plane", "both"}));
+    const std::vector<std::string> got = Lines(Convert({both, "--input", "meca-c", "--plane", "both"}));
+    const std::vector<std::string> want = Lines(Convert({bare, "--plane", "both"}));
+    ASSERT_EQ(got.size(), want.size());
+    int turned = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        if (got[i] == want[i]) continue;
+        ASSERT_EQ(i % 2, 1u) << got[i];
+        double gotFaz, wantFaz;
+        char gotRest[64], wantRest[64];
+        ASSERT_EQ(std::sscanf(got[i].c_str(), "%lf 90.0 %63[^\r]", &gotFaz, gotRest), 2) << got[i] << " " << want[i];
+        ASSERT_EQ(std::sscanf(want[i].c_str(), "%lf 90.0 %63[^\r]", &wantFaz, wantRest), 2) << want[i];
+        EXPECT_NEAR(std::fabs(gotFaz - wantFaz), 180.0, 0.051) << got[i] << " " << want[i];
+        // The slip line is the same; the sense letter follows the rake.
+        EXPECT_EQ(std::string(gotRest).substr(0, 12), std::string(wantRest).substr(0, 12)) << got[i] << " " << want[i];
+        ++turned;
+    }
+    EXPECT_GT(turned, 0);
     // The table has one decimal: angles of one decimal read back exactly.
     const std::string tenths = Write("tenths.txt", Bare(Angles(3000, true)));
     const std::string table = Write("written.tsv", Convert({tenths, "--format", "table"}));
@@ -247,6 +274,7 @@ TEST_F(ConverterFormatsTest, UsageErrors) {
         {file, "--input", "meca-a", "--header"},
         {file, "--input", "meca-c", "--columns", "strike=1,dip=2,rake=3"},
         {file, "--format", "fmsi"},
+        {file, "--format", "stressinverse", "--plane", "both"},
     };
     for (const auto& arguments : bad) {
         std::string err;

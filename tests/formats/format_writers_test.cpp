@@ -78,7 +78,12 @@ const LayoutCase kLayoutCases[] = {
     {"horizontal plane", {30, 0, 90}, {210, 90, 90}, "30 0 90", "120 0 90", "30 0 90 210 90 90"},
     {"thrust", {0, 45, 90}, {180, 45, 90}, "0 45 90", "90 45 90", "0 45 90 180 45 90"},
     {"normal", {0, 45, -90}, {180, 45, -90}, "0 45 -90", "90 45 -90", "0 45 -90 180 45 -90"},
-    {"strike 360", {360, 60, 180}, {270, 90, 30}, "360 60 180", "90 60 180", "360 60 180 270 90 30"},
+    {"strike 360", {360, 60, 180}, {270, 90, 30}, "0 60 180", "90 60 180", "0 60 180 90 90 -30"},
+    // Out of range: strikes into [0, 360), rakes into (-180, 180].
+    {"rake 270", {90, 90, 270}, {0, 0, 90}, "90 90 -90", "180 90 -90", "90 90 -90 0 0 90"},
+    {"strike and rake beyond", {-30.5, 45, -180}, {419.5, 45, 540}, "329.5 45 180", "59.5 45 180",
+     "329.5 45 180 59.5 45 180"},
+    {"many turns", {7290, 30, -7110}, {0, 60, -900}, "90 30 90", "180 30 90", "90 30 90 0 60 180"},
     {"strike west of north", {350.5, 12.25, -170.5}, {0, 1, 2}, "350.5 12.25 -170.5", "80.5 12.25 -170.5",
      "350.5 12.25 -170.5 0 1 2"},
 };
@@ -302,12 +307,19 @@ TEST_F(WriterTest, WrittenFilesReadBackToTheSameSingles) {
         ASSERT_EQ(back.Entries.size(), given.size()) << OutputFormatName(route.format);
         for (std::size_t i = 0; i < given.size(); ++i) {
             const TCatalogueEntry& e = back.Entries[i];
-            ASSERT_EQ(Bits(e.Strike), Bits(given[i].Strike)) << OutputFormatName(route.format) << " " << i;
+            // The angles as written: in range, the same angle.
+            ASSERT_EQ(Bits(e.Strike), Bits(NormalizedAzimuth(given[i].Strike))) << OutputFormatName(route.format) << " " << i;
             ASSERT_EQ(Bits(e.Dip), Bits(given[i].Dip));
-            ASSERT_EQ(Bits(e.Rake), Bits(given[i].Rake));
+            ASSERT_EQ(Bits(e.Rake), Bits(NormalizedRake(given[i].Rake)));
+            ASSERT_TRUE(e.Strike >= 0 && e.Strike < 360 && e.Rake > -180 && e.Rake <= 180) << i;
+            // Whole turns apart; a negative strike turned up rounds to the
+            // nearest single (half a unit in the last place of 360).
+            ASSERT_NEAR(std::remainder(static_cast<double>(e.Strike) - given[i].Strike, 360.0), 0.0,
+                        given[i].Strike < 0 ? 0x1p-16 : 0.0) << i;
+            ASSERT_EQ(std::remainder(static_cast<double>(e.Rake) - given[i].Rake, 360.0), 0.0) << i;
             if (route.format == TOutputFormat::MecaC) {
-                ASSERT_EQ(Bits(e.Strike2), Bits(aux[i].Strike));
-                ASSERT_EQ(Bits(e.Rake2), Bits(aux[i].Rake));
+                ASSERT_EQ(Bits(e.Strike2), Bits(NormalizedAzimuth(aux[i].Strike)));
+                ASSERT_EQ(Bits(e.Rake2), Bits(NormalizedRake(aux[i].Rake)));
             }
             if (route.format != TOutputFormat::StressInverse) {
                 ASSERT_EQ(back.Carried[i], read.Carried[i]) << OutputFormatName(route.format) << " " << i;

@@ -115,7 +115,7 @@ constexpr const char* kUsageEnd =
     "  pelvaro-convert faults.txt --table\n"
     "  pelvaro-convert faults.txt --plane both --format csv -o mechanisms.csv\n"
     "  pelvaro-convert catalogue.csv --header --format satsi -o catalogue.sat\n"
-    "  pelvaro-convert cmt.txt --input meca-c --plane both --format stressinverse\n";
+    "  pelvaro-convert cmt.txt --input meca-c --format stressinverse\n";
 constexpr const char* kUsagePlotExample =
     "  pelvaro-convert faults.txt -o faults.kfl --plot faults.svg --plot-kind pt\n";
 
@@ -276,6 +276,12 @@ std::string ParseArguments(const std::vector<std::string>& arguments, TOptions& 
     } else {
         options.InputKind = input;
     }
+    // STRESSINVERSE takes one plane per mechanism and forms the other one
+    // itself (conjugate_solutions.m): both planes would enter every
+    // mechanism twice and narrow its confidence limits.
+    if (options.Format == TOutputFormat::StressInverse && options.Plane == TPlaneChoice::Both)
+        return "--format stressinverse takes one plane per mechanism (STRESSINVERSE forms the other nodal plane "
+               "itself; both planes would count every mechanism twice): use --plane given or auxiliary";
     return CheckPlotOptions(options);
 }
 
