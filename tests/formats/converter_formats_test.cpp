@@ -194,11 +194,48 @@ TEST_F(ConverterFormatsTest, CarriedFieldsReachTheFormatsThatHaveAPlaceForThem) 
     EXPECT_EQ(Convert({file, "--header", "--format", "meca-a"}),
               "142.86 38.1 24 193 14 81 9.0 0 0 Tohoku; M9\n-141.5 38.2 66 0 30 45 7.1\n");
     EXPECT_EQ(Convert({file, "--header", "--format", "satsi", "--plane", "both"}),
-              "Pelvaro: X Y dip direction, dip and rake of each fault\n"
-              "143 38 283 14 81\n143 38 112.27075 76.17581 92.233604\n"
-              "-142 38 90 30 45\n-142 38 319.10657 69.29519 112.20766\n");
+              "Pelvaro X Y dipdir dip rake: 1-degree cells from lon -141.5 lat 38.1\n"
+              "284 0 283 14 81\n284 0 112.27075 76.17581 92.233604\n"
+              "0 0 90 30 45\n0 0 319.10657 69.29519 112.20766\n");
     EXPECT_EQ(Convert({file, "--header", "--format", "slick"}),
               "Pelvaro: dip direction, dip and rake of each fault\n283 14 81\n90 30 45\n");
+}
+
+TEST_F(ConverterFormatsTest, SatsiGridFromTheWholeInput) {
+    // Western and southern coordinates, the smallest of them in the last run
+    // of records: the cells count from there, on every kind of input.
+    std::string csv = "lon,lat,strike,dip,rake\n";
+    for (int i = 0; i < 40000; ++i) csv += "-118.7,-33.5,10,50,80\n";
+    csv += "-120.5,-35.2,0,45,90\n";
+    const std::string file = Write("w.csv", csv);
+    const std::string out = Convert({file, "--header", "--format", "satsi"});
+    EXPECT_EQ(out.substr(0, out.find('\n') + 1), "Pelvaro X Y dipdir dip rake: 1-degree cells from lon -120.5 lat -35.2\n");
+    EXPECT_EQ(out.substr(out.find('\n') + 1, 15), "1 1 100 50 80\n1");
+    EXPECT_EQ(out.substr(out.size() - 14), "\n0 0 90 45 90\n");
+    std::string err;
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    std::thread feeder([&] {
+        for (std::size_t at = 0; at < csv.size();) {
+            const ssize_t n = ::write(pipeEnds[1], csv.data() + at, csv.size() - at);
+            if (n <= 0) break;
+            at += static_cast<std::size_t>(n);
+        }
+        ::close(pipeEnds[1]);
+    });
+    EXPECT_EQ(Run({"-", "--header", "--format", "satsi", "-o", Path("piped")}, err, 2, pipeEnds[0]), 0) << err;
+    feeder.join();
+    ::close(pipeEnds[0]);
+    EXPECT_EQ(Read(Path("piped")), out);
+    // Half-degree cells; a bad size is a usage error.
+    const std::string half = Convert({file, "--header", "--format", "satsi", "--cell", "0.5"});
+    EXPECT_EQ(half.substr(half.find('\n') + 1, 14), "3 3 100 50 80\n");
+    EXPECT_EQ(Run({file, "--header", "--format", "satsi", "--cell", "0"}, err), 2);
+    // One cell: every record also in cell 0 1, with a warning.
+    ASSERT_EQ(Run({Write("one.txt", "0 45 90\n10 50 80\n"), "--format", "satsi", "-o", Path("one")}, err), 0);
+    EXPECT_EQ(Read(Path("one")), "Pelvaro X Y dipdir dip rake: 1-degree cells from lon 0 lat 0\n"
+                                 "0 0 90 45 90\n0 1 90 45 90\n0 0 100 50 80\n0 1 100 50 80\n");
+    EXPECT_NE(err.find("each is written also into cell 0 1"), std::string::npos) << err;
 }
 
 TEST_F(ConverterFormatsTest, MecaCListedSecondPlane) {

@@ -158,6 +158,7 @@ public:
                 formats::TWriterSource source;
                 source.Name = input_.Name();
                 source.Columns = reader.Layout().Name;
+                source.Grid = grid_;
                 writer = MakeRecordWriter(options_.Format, options_.Plane, source, true);
                 text.Clear();
                 // The number of records is not known while they stream.
@@ -179,6 +180,25 @@ public:
             if (file != nullptr && temporary) file->StartWriteBack();
             number += static_cast<std::int32_t>(run.Entries.size());
         }
+    }
+
+    // satsi numbers its cells from the smallest lon and lat: a first look
+    // at every record finds them. A record that cannot be read ends the look
+    // (the conversion then meets it in its place).
+    void SurveyCells() {
+        formats::TCellSurvey survey(options_.Cell);
+        try {
+            TMessageCollector quiet;
+            const std::unique_ptr<formats::TByteBlocks> blocks = input_.Blocks();
+            formats::TCatalogueReader reader(*blocks, input_.Name(), CatalogueOptions(options_));
+            formats::TCatalogueRun run;
+            while (reader.ReadRun(run, kRunRecords)) {
+                for (const formats::TCatalogueEntry& e : run.Entries)
+                    survey.Add(run.Carried(e, formats::kLon), run.Carried(e, formats::kLat));
+            }
+        } catch (const EPelvaroError&) {
+        }
+        grid_ = survey.Grid();
     }
 
 private:
@@ -383,6 +403,7 @@ private:
     TDataSet given_, second_;
     std::vector<TPart> parts_;
     std::vector<double> off_;  // degrees between listed and computed auxiliary planes
+    formats::TCellGrid grid_;
     bool mechanisms_ = false, listed_ = false, axes_ = false;
 };
 
@@ -412,9 +433,12 @@ void ConvertCatalogue(const TOptions& options, const TConverterStreams& streams,
     // with the messages, and the text is written by a second pass without
     // them.
     const bool onePass = ExpectsTemporaryFile(options);
+    // satsi's grid needs a look at every record before the first is written.
+    const bool survey = options.Format == TOutputFormat::Satsi;
     stage(TCatalogueStage::Reading);
-    TCatalogueInput input(options, streams, onePass);
+    TCatalogueInput input(options, streams, onePass && !survey);
     TCatalogueConversion conversion(options, tuning, input, stage);
+    if (survey) conversion.SurveyCells();
     bool checked = false;
     if (!onePass) {
         conversion.Pass(nullptr, false);

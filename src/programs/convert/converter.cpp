@@ -158,6 +158,7 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
         } else {
             formats::TWriterSource source;
             source.Name = inputName;
+            source.Grid.Size = options.Cell;
             const std::unique_ptr<TRecordWriter> writer = MakeRecordWriter(options.Format, options.Plane, source, false);
             WriteOutput(options, streams, [&](TFileHandle& file, TWriteMode mode) {
                 StreamRecords(file, set, *writer, tuning.Threads, mode != TWriteMode::Temporary,

@@ -1,6 +1,8 @@
 // The converter's command line.
 #include "options.h"
 
+#include <cstdlib>
+
 #include "formats/format_writers.h"
 
 namespace pelvaro::convert {
@@ -37,8 +39,9 @@ constexpr const char* kUsageBody =
     "                      (trend and plunge) and the stress regime;\n"
     "                      jsonl: the same as one JSON object per line;\n"
     "                      stressinverse: strike dip rake (STRESSINVERSE);\n"
-    "                      satsi: X Y dipdir dip rake, X and Y from lon and\n"
-    "                      lat rounded (SATSI); slick: dipdir dip rake after\n"
+    "                      satsi: X Y dipdir dip rake, X and Y the grid cells\n"
+    "                      of lon and lat counted from their smallest values\n"
+    "                      (SATSI); slick: dipdir dip rake after\n"
     "                      a comment line (slick); meca-a, meca-c: the GMT\n"
     "                      meca -Sa and -Sc tables, with the carried fields\n"
     "  --table             the same as --format table\n"
@@ -49,6 +52,7 @@ constexpr const char* kUsageBody =
     "  --columns LIST      a delimited table (commas, semicolons, or blanks)\n"
     "                      with the fields by number: strike=N,dip=N,rake=N\n"
     "                      and optionally id, time, lat, lon, depth, mag=N\n"
+    "  --cell DEGREES      the size of satsi's grid cells (default 1)\n"
     "  --header            the first line of the table names its columns\n"
     "                      (Strike, Dip, Rake, Lat, Lon, Depth, Mw, ID, Time,\n"
     "                      ...); --columns wins for the fields it gives\n";
@@ -259,6 +263,13 @@ std::string ParseArguments(const std::vector<std::string>& arguments, TOptions& 
             columnsGiven = true;
         } else if (a == "--header") {
             options.Header = true;
+        } else if (OptionValue(arguments, i, "--cell", value, error)) {
+            if (!error.empty()) return error;
+            char* end = nullptr;
+            const double cell = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !(cell > 0 && cell <= 360))
+                return "--cell: '" + value + "' is not a cell size in degrees (above 0, at most 360)";
+            options.Cell = cell;
         } else if (ParsePlotOption(arguments, i, options.Plot, error)) {
             if (!error.empty()) return error;
         } else if (a == "-h" || a == "--help") {
