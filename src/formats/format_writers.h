@@ -90,6 +90,8 @@ private:
 struct TWriterSource {
     std::string Name;                                // input file
     std::array<std::string, kColumnKinds> Columns{};  // column names
+    // Which carried fields the input has (kind kFirstCarried + k).
+    std::array<bool, kCarriedKinds> Carries{};
     TCellGrid Grid;
 };
 

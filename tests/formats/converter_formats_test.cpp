@@ -201,6 +201,37 @@ TEST_F(ConverterFormatsTest, CarriedFieldsReachTheFormatsThatHaveAPlaceForThem) 
               "Pelvaro: dip direction, dip and rake of each fault\n283 14 81\n90 30 45\n");
 }
 
+TEST_F(ConverterFormatsTest, CsvAndJsonlCarryTheCatalogueFieldsAfterTheRecord) {
+    const std::string file = Write("c.csv",
+                                   "ID;Origin;Lat;Lon;Strike;Dip;Rake;Mw\n"
+                                   "\"a,b \"\"q\"\"\";2011-03-11;38.1; 142.86 ;0;30;45;9.0\n"
+                                   "ev2;;-3;4;10;20;30;\xE9\xC3\xA9\n");
+    const std::string csv = Convert({file, "--header", "--format", "csv"});
+    EXPECT_EQ(csv.substr(0, csv.find(",strike")), "record,id,time,lat,lon,mag,plane");
+    EXPECT_NE(csv.find("\n1,\"a,b \"\"q\"\"\",2011-03-11,38.1,142.86,9.0,given,0,30,45,90,30,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\n2,ev2,,-3,4,\xE9\xC3\xA9,given,10,20,30,"), std::string::npos) << csv;
+    // Read back by its header, the csv gives the same KFL and keeps the fields.
+    const std::string back = Write("back.csv", csv);
+    EXPECT_EQ(Convert({back, "--header"}), Convert({file, "--header"}));
+    EXPECT_EQ(Convert({back, "--header", "--format", "csv"}), csv);
+    const std::string jsonl = Convert({file, "--header", "--format", "jsonl", "--plane", "both"});
+    EXPECT_NE(jsonl.find("{\"record\":1,\"id\":\"a,b \\\"q\\\"\",\"time\":\"2011-03-11\",\"lat\":\"38.1\","
+                         "\"lon\":\"142.86\",\"mag\":\"9.0\",\"plane\":\"auxiliary\",\"strike\":229.1066,"),
+              std::string::npos) << jsonl;
+    // A field with no value is null; a byte that is not UTF-8 its Latin-1 character.
+    EXPECT_NE(jsonl.find("{\"record\":2,\"id\":\"ev2\",\"time\":null,\"lat\":\"-3\",\"lon\":\"4\","
+                         "\"mag\":\"\\u00e9\xC3\xA9\",\"plane\":\"given\""),
+              std::string::npos) << jsonl;
+    // meca tables carry their title as the id and their magnitude.
+    const std::string meca = Write("m.txt", "1 2 3 0 30 45 229.1 69.3 112.2 1 24 0 0 T1\n");
+    const std::string mecaCsv = Convert({meca, "--input", "meca-c", "--format", "csv"});
+    EXPECT_EQ(mecaCsv.substr(0, mecaCsv.find(",strike")), "record,id,lat,lon,depth,mag,plane");
+    EXPECT_EQ(mecaCsv.substr(mecaCsv.find('\n') + 1, 27), "1,T1,2,1,3,5.27,given,0,30,");
+    // Without carried fields the columns are those of the NIED input.
+    const std::string bare = Write("b.csv", "Strike,Dip,Rake\n0,30,45\n");
+    EXPECT_EQ(Convert({bare, "--header", "--format", "csv"}), Convert({Write("b.txt", "0 30 45\n"), "--format", "csv"}));
+}
+
 TEST_F(ConverterFormatsTest, SatsiGridFromTheWholeInput) {
     // Western and southern coordinates, the smallest of them in the last run
     // of records: the cells count from there, on every kind of input.

@@ -158,6 +158,12 @@ public:
                 formats::TWriterSource source;
                 source.Name = input_.Name();
                 source.Columns = reader.Layout().Name;
+                // A meca table's title is its id, its magnitude always there.
+                for (int k = formats::kFirstCarried; k < formats::kColumnKinds; ++k) {
+                    source.Carries[static_cast<std::size_t>(k - formats::kFirstCarried)] =
+                        reader.Layout().Has(k) ||
+                        (options_.InputKind != TInputKind::Columns && (k == formats::kId || k == formats::kMag));
+                }
                 source.Grid = grid_;
                 writer = MakeRecordWriter(options_.Format, options_.Plane, source, true);
                 text.Clear();

@@ -3,6 +3,9 @@
 // texts of the stored singles; LF line ends.
 #include <cstring>
 
+#include <string>
+
+#include "carried_columns.h"
 #include "machine_number.h"
 #include "record_writer.h"
 
@@ -18,12 +21,25 @@ char* PutField(char* at, float value, bool input) {
 
 class TCsvWriter final : public TRecordWriter {
 public:
-    using TRecordWriter::TRecordWriter;
+    TCsvWriter(TPlaneChoice planes, const TCarriedKinds& carries)
+        : TRecordWriter(planes), kinds_(CarriedKindList(carries, kindCount_)) {}
     void Begin(std::int32_t, TTextBuffer& out) override {
-        out.Append("record,plane,strike,dip,rake,faz,fpl,saz,spl,sense,"
+        out.Append("record");
+        for (int k = 0; k < kindCount_; ++k) {
+            out.Put(',');
+            out.Append(formats::ColumnKindName(kinds_[static_cast<std::size_t>(k)]));
+        }
+        out.Append(",plane,strike,dip,rake,faz,fpl,saz,spl,sense,"
                    "p_trend,p_plunge,t_trend,t_plunge,b_trend,b_plunge,regime\n");
     }
     void Record(const TRecordView& record, TTextBuffer& out) override {
+        // The carried fields, the same in each row of the record.
+        thread_local std::string carried;
+        carried.clear();
+        for (int k = 0; k < kindCount_; ++k) {
+            carried += ',';
+            if (record.Carried != nullptr) AppendCsvField(carried, record.Carried->Get(kinds_[static_cast<std::size_t>(k)]));
+        }
         // The axes and the regime belong to the mechanism: one text for both
         // planes, copied whole into each row.
         const TMechanism& m = *record.Mechanism;
@@ -45,9 +61,13 @@ public:
         const std::size_t numberSize = FormatWholeNumber(record.Number, number);
         ForEachPlane(record, [&](bool given, const TDat& d) {
             static constexpr char kGiven[16] = ",given", kAuxiliary[16] = ",auxiliary";
-            char* const start = out.Room(kRowRoom);
+            char* const start = out.Room(kRowRoom + carried.size());
             std::memcpy(start, number, sizeof number);
             char* at = start + numberSize;
+            if (!carried.empty()) {
+                std::memcpy(at, carried.data(), carried.size());
+                at += carried.size();
+            }
             std::memcpy(at, given ? kGiven : kAuxiliary, 16);
             at += given ? 6 : 10;
             // The given plane's angles and fault plane repeat from record to
@@ -73,10 +93,16 @@ public:
 
 protected:
     bool UsesAxes() const override { return true; }
+
+private:
+    int kindCount_ = 0;
+    std::array<int, formats::kCarriedKinds> kinds_;
 };
 
 }  // namespace
 
-std::unique_ptr<TRecordWriter> MakeCsvWriter(TPlaneChoice planes) { return std::make_unique<TCsvWriter>(planes); }
+std::unique_ptr<TRecordWriter> MakeCsvWriter(TPlaneChoice planes, const TCarriedKinds& carries) {
+    return std::make_unique<TCsvWriter>(planes, carries);
+}
 
 }  // namespace pelvaro::convert

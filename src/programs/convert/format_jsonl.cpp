@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include <string>
+
+#include "carried_columns.h"
 #include "machine_number.h"
 #include "record_writer.h"
 
@@ -27,9 +30,26 @@ char* PutJsonNumber(char* at, float value, bool input) {
 
 class TJsonLinesWriter final : public TRecordWriter {
 public:
-    using TRecordWriter::TRecordWriter;
+    TJsonLinesWriter(TPlaneChoice planes, const TCarriedKinds& carries)
+        : TRecordWriter(planes), kinds_(CarriedKindList(carries, kindCount_)) {}
     void Record(const TRecordView& record, TTextBuffer& out) override {
         const TMechanism& m = *record.Mechanism;
+        // The carried fields as strings (their original texts), the same in
+        // each line of the record; null where a record has none.
+        thread_local std::string carried;
+        carried.clear();
+        for (int k = 0; k < kindCount_; ++k) {
+            const int kind = kinds_[static_cast<std::size_t>(k)];
+            carried += ",\"";
+            carried += formats::ColumnKindName(kind);
+            carried += "\":";
+            const std::string_view text = record.Carried != nullptr ? record.Carried->Get(kind) : std::string_view{};
+            if (text.empty()) {
+                carried += "null";
+            } else {
+                AppendJsonString(carried, text);
+            }
+        }
         // A line is formed in room for its longest text, without a check per
         // field: the names and punctuation (under 240 characters), eleven
         // numbers and the record number.
@@ -37,10 +57,14 @@ public:
         char number[16] = {};
         const std::size_t numberSize = FormatWholeNumber(record.Number, number);
         ForEachPlane(record, [&](bool given, const TDat& d) {
-            char* const start = out.Room(kLineRoom);
+            char* const start = out.Room(kLineRoom + carried.size());
             char* at = PutText(start, "{\"record\":");
             std::memcpy(at, number, sizeof number);
             at += numberSize;
+            if (!carried.empty()) {
+                std::memcpy(at, carried.data(), carried.size());
+                at += carried.size();
+            }
             at = given ? PutText(at, ",\"plane\":\"given\"") : PutText(at, ",\"plane\":\"auxiliary\"");
             // The given plane's angles and fault plane repeat from record to
             // record; the rest is computed.
@@ -74,12 +98,16 @@ public:
 
 protected:
     bool UsesAxes() const override { return true; }
+
+private:
+    int kindCount_ = 0;
+    std::array<int, formats::kCarriedKinds> kinds_;
 };
 
 }  // namespace
 
-std::unique_ptr<TRecordWriter> MakeJsonLinesWriter(TPlaneChoice planes) {
-    return std::make_unique<TJsonLinesWriter>(planes);
+std::unique_ptr<TRecordWriter> MakeJsonLinesWriter(TPlaneChoice planes, const TCarriedKinds& carries) {
+    return std::make_unique<TJsonLinesWriter>(planes, carries);
 }
 
 }  // namespace pelvaro::convert

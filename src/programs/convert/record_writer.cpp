@@ -38,6 +38,8 @@ bool IsCatalogueFormat(TOutputFormat format) {
 std::unique_ptr<TRecordWriter> MakeRecordWriter(TOutputFormat format, TPlaneChoice planes,
                                                 const formats::TWriterSource& source, bool carriesFields) {
     if (IsCatalogueFormat(format)) return MakeCatalogueFormatWriter(format, planes, source, carriesFields);
+    if (format == TOutputFormat::Csv) return MakeCsvWriter(planes, source.Carries);
+    if (format == TOutputFormat::Jsonl) return MakeJsonLinesWriter(planes, source.Carries);
     return MakeRecordWriter(format, planes);
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -114,8 +115,11 @@ private:
 // The writers of the formats, each in a file of its own (format_*.cpp).
 std::unique_ptr<TRecordWriter> MakeKflWriter(TPlaneChoice planes);
 std::unique_ptr<TRecordWriter> MakeTableWriter(TPlaneChoice planes);
-std::unique_ptr<TRecordWriter> MakeCsvWriter(TPlaneChoice planes);
-std::unique_ptr<TRecordWriter> MakeJsonLinesWriter(TPlaneChoice planes);
+// csv and jsonl carry the catalogue's fields that the input has (carries[k]
+// for kind kFirstCarried + k) as columns after the record number.
+using TCarriedKinds = std::array<bool, formats::kCarriedKinds>;
+std::unique_ptr<TRecordWriter> MakeCsvWriter(TPlaneChoice planes, const TCarriedKinds& carries = {});
+std::unique_ptr<TRecordWriter> MakeJsonLinesWriter(TPlaneChoice planes, const TCarriedKinds& carries = {});
 
 std::unique_ptr<TRecordWriter> MakeRecordWriter(TOutputFormat format, TPlaneChoice planes);
 
