@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Pelvaro need.
-# Safe to run again: apt-get skips what is already there.
+# Safe to run again: apt-get skips what is already there. GMT and ghostscript
+# draw and rasterise the meca files in the tests of the meca-c format.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libcairo2-dev libxml2-dev poppler-utils
+  gmt ghostscript
   fonts-ipafont-gothic fonts-liberation fonts-dejavu-core
   xvfb xauth x11-utils imagemagick xdotool openbox xclip xfonts-base
   util-linux time

@@ -114,6 +114,7 @@ public:
         given_.DataCount = 0;
         const bool more = reader_->ReadRun(run_, kRunRecords);
         layout_ = reader_->Layout();
+        carries_ = reader_->Carries();
         out = TSourceRun{};
         if (!more) return false;
         const auto n = static_cast<std::int32_t>(run_.Entries.size());
@@ -161,6 +162,7 @@ public:
         formats::TWriterSource source;
         source.Name = name_;
         source.Columns = layout_.Name;
+        source.Carries = carries_;
         return source;
     }
     bool CarriesFields() const override { return true; }
@@ -176,6 +178,7 @@ private:
     std::unique_ptr<TRunReader> reader_;
     formats::TCatalogueRun run_;
     formats::TColumnLayout layout_;
+    std::array<bool, formats::kCarriedKinds> carries_{};
     TDataSet given_, second_;
     std::int32_t before_ = 0;
 };

@@ -11,6 +11,7 @@
 
 #include "conversion/passes.h"
 #include "mechanism/auxiliary_data.h"
+#include "platform/errors.h"
 #include "platform/extended.h"
 #include "platform/messages.h"
 
@@ -298,7 +299,26 @@ void TConversion::Write(TFileHandle& file, bool direct, bool temporary) {
     }
 }
 
+// A record that cannot be read ends the look: the conversion then meets it
+// in its place.
+void TConversion::Survey() {
+    surveyed_ = true;
+    if (!Surveys()) return;
+    const std::unique_ptr<TSurvey> survey = format_.MakeSurvey(TWriterRequest{planes_, Options, {}, false});
+    TSourceRun run;
+    try {
+        TMessageCollector quiet;
+        if (passed_) source_.Restart();
+        passed_ = true;
+        while (source_.NextRun(run)) survey->Add(run);
+    } catch (const EPelvaroError&) {
+    }
+    described_ = source_.Describe();
+    survey->Finish(described_);
+}
+
 void TConversion::Pass(TFileHandle* file, bool showMessages, bool direct, bool temporary) {
+    if (!surveyed_) Survey();
     auto stage = [this](TStage now) {
         if (OnStage) OnStage(now);
     };
@@ -318,7 +338,16 @@ void TConversion::Pass(TFileHandle* file, bool showMessages, bool direct, bool t
         const bool more = source_.NextRun(run);
         if (!writer) {
             // The column names are known once the first run is read.
-            writer = format_.Make(TWriterRequest{planes_, source_.Describe(), source_.CarriesFields()});
+            formats::TWriterSource described = source_.Describe();
+            if (Surveys()) {
+                // The survey's findings, with the names as this pass read them.
+                formats::TWriterSource surveyed = described_;
+                surveyed.Name = described.Name;
+                surveyed.Columns = described.Columns;
+                surveyed.Carries = described.Carries;
+                described = surveyed;
+            }
+            writer = format_.Make(TWriterRequest{planes_, Options, described, source_.CarriesFields()});
             stage(TStage::Writing);
             TTextBuffer text;
             writer->Begin(text);

@@ -32,6 +32,8 @@ public:
     TConversion(TRecordSource& source, const TOutputFormat& format, TPlaneChoice planes, TEngineSettings settings);
     ~TConversion();
 
+    // The options of the format.
+    TFormatOptions Options;
     // Told what the conversion does from now on.
     std::function<void(TStage)> OnStage;
     // Given every run after its passes, on one pass over the input (the
@@ -40,6 +42,9 @@ public:
 
     // Reads a Loaded source whole (Reading, then Converting).
     void Load();
+    // Whether the format takes a first look at every record, so that the
+    // source must be read more than once.
+    bool Surveys() const { return format_.MakeSurvey != nullptr; }
     // Whether a pass without output is needed before the writing pass, for
     // an output that keeps what it is given (written in place or directly):
     // anything but the writer's text can still fail.
@@ -54,6 +59,7 @@ public:
 
 private:
     void Pass(TFileHandle* file, bool showMessages, bool direct, bool temporary);
+    void Survey();
 
     TRecordSource& source_;
     const TOutputFormat& format_;
@@ -61,6 +67,8 @@ private:
     TEngineSettings settings_;
     bool checked_ = false;
     bool passed_ = false;  // a pass went over the input
+    bool surveyed_ = false;
+    formats::TWriterSource described_;  // the source as the survey left it
 };
 
 }  // namespace pelvaro::conversion

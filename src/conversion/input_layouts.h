@@ -6,6 +6,7 @@
 // choice by content.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,18 +60,26 @@ public:
     virtual bool ReadRun(formats::TCatalogueRun& run, std::size_t maxRecords) = 0;
     // The columns' names for messages, once a run has been read.
     virtual formats::TColumnLayout Layout() const = 0;
+    // Which carried fields the records have (kind kFirstCarried + k): by
+    // default those the layout has columns for.
+    virtual std::array<bool, formats::kCarriedKinds> Carries() const {
+        std::array<bool, formats::kCarriedKinds> carries{};
+        const formats::TColumnLayout layout = Layout();
+        for (int k = 0; k < formats::kCarriedKinds; ++k) carries[static_cast<std::size_t>(k)] = layout.Has(formats::kFirstCarried + k);
+        return carries;
+    }
 };
 
 // Any reader with ReadRun and Layout as a TRunReader.
 template <class TReader>
-class TRunReaderOf final : public TRunReader {
+class TRunReaderOf : public TRunReader {
 public:
     template <class... TArgs>
     explicit TRunReaderOf(TArgs&&... args) : reader_(std::forward<TArgs>(args)...) {}
     bool ReadRun(formats::TCatalogueRun& run, std::size_t maxRecords) override { return reader_.ReadRun(run, maxRecords); }
     formats::TColumnLayout Layout() const override { return reader_.Layout(); }
 
-private:
+protected:
     TReader reader_;
 };
 

@@ -11,16 +11,32 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/record_source.h"
 #include "conversion/record_writer.h"
 
 namespace pelvaro::conversion {
+
+// A first look at every record before the first is written (satsi numbers
+// its cells from the data's smallest lon and lat): Add sees each run as it
+// is read, Finish puts what it found into the writer's source.
+class TSurvey {
+public:
+    virtual ~TSurvey() = default;
+    virtual void Add(const TSourceRun& run) = 0;
+    virtual void Finish(formats::TWriterSource& source) = 0;
+};
 
 struct TOutputFormat {
     std::string Name;  // as --format takes it
     // Its part of the help text, one sentence without the closing ';'.
     std::string Help;
     TWriterNeeds Needs;
+    // The usage error of --plane both for a format that takes one plane per
+    // mechanism; empty: both planes are written.
+    std::string RefusesBothPlanes;
     std::unique_ptr<TRecordWriter> (*Make)(const TWriterRequest& request) = nullptr;
+    // Null: no first look is needed.
+    std::unique_ptr<TSurvey> (*MakeSurvey)(const TWriterRequest& request) = nullptr;
 };
 
 // The built-in rows, then those added, in that order.

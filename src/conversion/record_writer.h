@@ -42,9 +42,15 @@ struct TWriterNeeds {
     std::size_t DirectBlock = 0;
 };
 
+// The options of the formats that have some.
+struct TFormatOptions {
+    double Cell = 1;  // satsi's grid cells in degrees
+};
+
 // What a writer is made for.
 struct TWriterRequest {
     TPlaneChoice Planes = TPlaneChoice::Given;
+    TFormatOptions Options;
     formats::TWriterSource Source;  // the input's name and column names, for messages
     bool CarriesFields = false;     // a catalogue (else the defaults are told once by Begin)
 };

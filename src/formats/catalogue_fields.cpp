@@ -45,6 +45,25 @@ constexpr TSpelling kSpellings[] = {
 ECatalogueError::ECatalogueError(const std::string& path, long long line, const std::string& detail)
     : EPelvaroError(Location(path, line, detail)), path_(path), line_(line) {}
 
+std::string QuotedText(std::string_view text) {
+    constexpr std::size_t kShown = 80;
+    std::string quoted;
+    const std::size_t shown = text.size() > kShown ? kShown - 3 : text.size();
+    for (std::size_t i = 0; i < shown; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < ' ' || c == 0x7F) {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            quoted += "\\x";
+            quoted += kHex[c >> 4];
+            quoted += kHex[c & 15];
+        } else {
+            quoted += static_cast<char>(c);
+        }
+    }
+    if (shown < text.size()) quoted += "... (" + std::to_string(text.size()) + " bytes)";
+    return quoted;
+}
+
 TSeparator DetectSeparator(std::string_view line) {
     // A quote opens a quoted field only where a field begins.
     bool quoted = false, fieldStart = true, comma = false;

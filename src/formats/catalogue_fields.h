@@ -27,6 +27,11 @@ private:
     long long line_;
 };
 
+// A field's or header's text as messages quote it: at most about 80 bytes
+// (then "..." and the length), control bytes such as NUL as \xHH, so that a
+// message stays short and whole.
+std::string QuotedText(std::string_view text);
+
 enum class TSeparator { Blanks, Comma, Semicolon };
 
 // The separator of a table from its first data line: a semicolon outside

@@ -308,7 +308,8 @@ void TCatalogueReader::ParseRecord(std::string_view record, long long line, TCat
             if (!(mantissa > 0)) Fail(line, "column mantissa (field 10): '" + std::string(mag) + "' is not positive");
             // Moment magnitude of a moment in dyne-cm (Hanks and Kanamori).
             const double mw = (std::log10(static_cast<double>(mantissa)) + std::trunc(exponent) - 16.1) * 2.0 / 3.0;
-            char text[32];
+            // Room for every finite double: a huge exponent gives a long text.
+            char text[400];
             const int n = std::snprintf(text, sizeof text, "%.2f", mw);
             Carry(run, e, kMag, std::string_view(text, static_cast<std::size_t>(n)));
         }

@@ -3,6 +3,7 @@
 // format_writers.cpp.
 #include <string>
 
+#include "formats/catalogue_reader.h"
 #include "formats/format_writers.h"
 #include "formats/output_formats.h"
 
@@ -63,10 +64,42 @@ conversion::TOutputFormat Row(const char* help) {
 }  // namespace
 
 conversion::TOutputFormat StressInverseFormat() {
-    return Row<TOutputFormat::StressInverse>("stressinverse: strike dip rake (STRESSINVERSE)");
+    conversion::TOutputFormat format = Row<TOutputFormat::StressInverse>("stressinverse: strike dip rake (STRESSINVERSE)");
+    // STRESSINVERSE takes one plane per mechanism and forms the other one
+    // itself (conjugate_solutions.m): both planes would enter every
+    // mechanism twice and narrow its confidence limits.
+    format.RefusesBothPlanes =
+        "--format stressinverse takes one plane per mechanism (STRESSINVERSE forms the other nodal plane "
+        "itself; both planes would count every mechanism twice): use --plane given or auxiliary";
+    return format;
 }
+namespace {
+
+// satsi numbers its cells from the smallest lon and lat: a first look at
+// every record finds them.
+class TCellLook final : public conversion::TSurvey {
+public:
+    explicit TCellLook(double size) : survey_(size) {}
+    void Add(const conversion::TSourceRun& run) override {
+        if (run.Catalogue == nullptr) return;
+        for (const TCatalogueEntry& e : run.Catalogue->Entries)
+            survey_.Add(run.Catalogue->Carried(e, kLon), run.Catalogue->Carried(e, kLat));
+    }
+    void Finish(TWriterSource& source) override { source.Grid = survey_.Grid(); }
+
+private:
+    TCellSurvey survey_;
+};
+
+}  // namespace
+
 conversion::TOutputFormat SatsiFormat() {
-    return Row<TOutputFormat::Satsi>("satsi: X Y dipdir dip rake, X and Y from lon and lat rounded (SATSI)");
+    conversion::TOutputFormat format = Row<TOutputFormat::Satsi>(
+        "satsi: X Y dipdir dip rake, X and Y the grid cells of lon and lat counted from their smallest values (SATSI)");
+    format.MakeSurvey = [](const conversion::TWriterRequest& request) -> std::unique_ptr<conversion::TSurvey> {
+        return std::make_unique<TCellLook>(request.Options.Cell);
+    };
+    return format;
 }
 conversion::TOutputFormat SlickFormat() {
     return Row<TOutputFormat::Slick>("slick: dipdir dip rake after a comment line (slick)");

@@ -3,11 +3,15 @@
 // texts of the stored singles; LF line ends.
 #include <cstring>
 
+#include <string>
+
+#include "formats/carried_columns.h"
 #include "formats/machine_number.h"
 #include "formats/output_formats.h"
 
 namespace pelvaro::formats {
 
+using conversion::TPlaneChoice;
 using conversion::TRecordView;
 using conversion::TRecordWriter;
 using conversion::TTextBuffer;
@@ -22,12 +26,25 @@ char* PutField(char* at, float value, bool input) {
 
 class TCsvWriter final : public TRecordWriter {
 public:
-    using TRecordWriter::TRecordWriter;
+    TCsvWriter(TPlaneChoice planes, const TCarriedKinds& carries)
+        : TRecordWriter(planes), kinds_(CarriedKindList(carries, kindCount_)) {}
     void Begin(TTextBuffer& out) override {
-        out.Append("record,plane,strike,dip,rake,faz,fpl,saz,spl,sense,"
+        out.Append("record");
+        for (int k = 0; k < kindCount_; ++k) {
+            out.Put(',');
+            out.Append(ColumnKindName(kinds_[static_cast<std::size_t>(k)]));
+        }
+        out.Append(",plane,strike,dip,rake,faz,fpl,saz,spl,sense,"
                    "p_trend,p_plunge,t_trend,t_plunge,b_trend,b_plunge,regime\n");
     }
     void Record(const TRecordView& record, TTextBuffer& out) override {
+        // The carried fields, the same in each row of the record.
+        thread_local std::string carried;
+        carried.clear();
+        for (int k = 0; k < kindCount_; ++k) {
+            carried += ',';
+            if (record.Carried != nullptr) AppendCsvField(carried, record.Carried->Get(kinds_[static_cast<std::size_t>(k)]));
+        }
         // The axes and the regime belong to the mechanism: one text for both
         // planes, copied whole into each row.
         const TMechanism& m = *record.Mechanism;
@@ -49,9 +66,13 @@ public:
         const std::size_t numberSize = FormatWholeNumber(record.Number, number);
         ForEachPlane(record, [&](bool given, const TDat& d) {
             static constexpr char kGiven[16] = ",given", kAuxiliary[16] = ",auxiliary";
-            char* const start = out.Room(kRowRoom);
+            char* const start = out.Room(kRowRoom + carried.size());
             std::memcpy(start, number, sizeof number);
             char* at = start + numberSize;
+            if (!carried.empty()) {
+                std::memcpy(at, carried.data(), carried.size());
+                at += carried.size();
+            }
             std::memcpy(at, given ? kGiven : kAuxiliary, 16);
             at += given ? 6 : 10;
             // The given plane's angles and fault plane repeat from record to
@@ -74,6 +95,10 @@ public:
             out.Commit(static_cast<std::size_t>(at - start));
         });
     }
+
+private:
+    int kindCount_ = 0;
+    std::array<int, kCarriedKinds> kinds_;
 };
 
 }  // namespace
@@ -84,7 +109,7 @@ conversion::TOutputFormat CsvFormat() {
     format.Help = "csv: a header row, then one row per plane with the input angles, the KFL values, the P, T and B axes (trend and plunge) and the stress regime";
     format.Needs.Axes = true;
     format.Make = [](const conversion::TWriterRequest& request) -> std::unique_ptr<TRecordWriter> {
-        return std::make_unique<TCsvWriter>(request.Planes);
+        return std::make_unique<TCsvWriter>(request.Planes, request.Source.Carries);
     };
     return format;
 }

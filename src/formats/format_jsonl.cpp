@@ -4,11 +4,15 @@
 #include <cmath>
 #include <cstring>
 
+#include <string>
+
+#include "formats/carried_columns.h"
 #include "formats/machine_number.h"
 #include "formats/output_formats.h"
 
 namespace pelvaro::formats {
 
+using conversion::TPlaneChoice;
 using conversion::TRecordView;
 using conversion::TRecordWriter;
 using conversion::TTextBuffer;
@@ -31,9 +35,26 @@ char* PutJsonNumber(char* at, float value, bool input) {
 
 class TJsonLinesWriter final : public TRecordWriter {
 public:
-    using TRecordWriter::TRecordWriter;
+    TJsonLinesWriter(TPlaneChoice planes, const TCarriedKinds& carries)
+        : TRecordWriter(planes), kinds_(CarriedKindList(carries, kindCount_)) {}
     void Record(const TRecordView& record, TTextBuffer& out) override {
         const TMechanism& m = *record.Mechanism;
+        // The carried fields as strings (their original texts), the same in
+        // each line of the record; null where a record has none.
+        thread_local std::string carried;
+        carried.clear();
+        for (int k = 0; k < kindCount_; ++k) {
+            const int kind = kinds_[static_cast<std::size_t>(k)];
+            carried += ",\"";
+            carried += ColumnKindName(kind);
+            carried += "\":";
+            const std::string_view text = record.Carried != nullptr ? record.Carried->Get(kind) : std::string_view{};
+            if (text.empty()) {
+                carried += "null";
+            } else {
+                AppendJsonString(carried, text);
+            }
+        }
         // A line is formed in room for its longest text, without a check per
         // field: the names and punctuation (under 240 characters), eleven
         // numbers and the record number.
@@ -41,10 +62,14 @@ public:
         char number[16] = {};
         const std::size_t numberSize = FormatWholeNumber(record.Number, number);
         ForEachPlane(record, [&](bool given, const TDat& d) {
-            char* const start = out.Room(kLineRoom);
+            char* const start = out.Room(kLineRoom + carried.size());
             char* at = PutText(start, "{\"record\":");
             std::memcpy(at, number, sizeof number);
             at += numberSize;
+            if (!carried.empty()) {
+                std::memcpy(at, carried.data(), carried.size());
+                at += carried.size();
+            }
             at = given ? PutText(at, ",\"plane\":\"given\"") : PutText(at, ",\"plane\":\"auxiliary\"");
             // The given plane's angles and fault plane repeat from record to
             // record; the rest is computed.
@@ -75,6 +100,10 @@ public:
             out.Commit(static_cast<std::size_t>(at - start));
         });
     }
+
+private:
+    int kindCount_ = 0;
+    std::array<int, kCarriedKinds> kinds_;
 };
 
 }  // namespace
@@ -85,7 +114,7 @@ conversion::TOutputFormat JsonLinesFormat() {
     format.Help = "jsonl: the same as one JSON object per line";
     format.Needs.Axes = true;
     format.Make = [](const conversion::TWriterRequest& request) -> std::unique_ptr<TRecordWriter> {
-        return std::make_unique<TJsonLinesWriter>(request.Planes);
+        return std::make_unique<TJsonLinesWriter>(request.Planes, request.Source.Carries);
     };
     return format;
 }

@@ -7,6 +7,17 @@ namespace pelvaro::inputs {
 
 namespace {
 
+// A meca table's title is its id, and its magnitude is always there.
+class TMecaReader final : public conversion::TRunReaderOf<formats::TCatalogueReader> {
+public:
+    using TRunReaderOf::TRunReaderOf;
+    std::array<bool, formats::kCarriedKinds> Carries() const override {
+        std::array<bool, formats::kCarriedKinds> carries = TRunReaderOf::Carries();
+        for (int kind : {formats::kId, formats::kMag}) carries[static_cast<std::size_t>(kind - formats::kFirstCarried)] = true;
+        return carries;
+    }
+};
+
 template <formats::TCatalogueKind Kind>
 std::unique_ptr<conversion::TRunReader> MakeReader(formats::TByteBlocks& bytes, const std::string& name,
                                                    const conversion::TInputRequest& request) {
@@ -14,7 +25,7 @@ std::unique_ptr<conversion::TRunReader> MakeReader(formats::TByteBlocks& bytes, 
     options.Kind = Kind;
     options.Columns = request.Columns;
     options.Header = request.Header;
-    return std::make_unique<conversion::TRunReaderOf<formats::TCatalogueReader>>(bytes, name, options);
+    return std::make_unique<TMecaReader>(bytes, name, options);
 }
 
 std::unique_ptr<conversion::TRecordSource> MakeMecaA(const conversion::TInputRequest& request) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -331,6 +333,14 @@ TEST_F(CatalogueTest, MecaC) {
     EXPECT_EQ(back.Carried[0][kId - kFirstCarried], "Tohoku");
     // 1.0e24 dyne-cm: (24 - 16.1) * 2 / 3.
     EXPECT_EQ(back.Carried[1][kMag - kFirstCarried], "5.27");
+    // Absurd exponents give long magnitude texts, whole and unbroken.
+    for (const char* exponent : {"1.5e28", "1.6e29", "3e38"}) {
+        const auto huge = ReadCatalogue(std::string("1 2 3 0 30 45 229.1 69.3 112.2 1.0 ") + exponent + "\n", options);
+        char expected[400];
+        std::snprintf(expected, sizeof expected, "%.2f",
+                      (std::trunc(static_cast<double>(std::stof(exponent))) - 16.1) * 2.0 / 3.0);
+        EXPECT_EQ(huge.Carried[0][kMag - kFirstCarried], expected) << exponent;
+    }
     EXPECT_EQ(ErrorOf("1 2 3 0 30 45 229 69 112 1.0\n", options),
               "cat.csv:1: mantissa and exponent missing: the line has 10 fields, a meca-c line at least 11");
 }

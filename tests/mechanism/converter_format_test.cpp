@@ -310,6 +310,9 @@ TEST(ConverterFormats, UsageErrors) {
         {{"a.txt", "--plane"}, "option '--plane' needs a value"},
         {{"a.txt", "--table", "--format", "csv"}, "more than one output format given ('csv')"},
         {{"a.txt", "--plane", "both", "--plane", "given"}, "more than one plane choice given ('given')"},
+        {{"a.txt", "--plane", "both", "--format", "stressinverse"},
+         "--format stressinverse takes one plane per mechanism (STRESSINVERSE forms the other nodal plane itself; "
+         "both planes would count every mechanism twice): use --plane given or auxiliary"},
     };
     for (const auto& c : cases) {
         const RunResult r = RunProgram(c.arguments);

@@ -142,12 +142,15 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
         const conversion::TOutputFormat& format = *conversion::FindOutputFormat(options.Format);
         conversion::TConversion conversion(*source, format, options.Plane,
                                            {tuning.Threads, tuning.Routes, tuning.TemporaryBlock});
+        conversion.Options.Cell = options.Cell;
         conversion.OnStage = [&stage](conversion::TStage now) {
             stage = now == conversion::TStage::Reading      ? TStage::Reading
                     : now == conversion::TStage::Converting ? TStage::Converting
                                                             : TStage::Writing;
         };
         conversion.Load();
+        // A format's first look at every record reads the input twice.
+        if (conversion.Surveys() && !source->Repeatable()) source->Keep();
         stage = TStage::Writing;
 
         // Every output is decided and prepared before anything is written,

@@ -1,6 +1,8 @@
 // The converter's command line.
 #include "options.h"
 
+#include <cstdlib>
+
 #include "conversion/input_layouts.h"
 #include "conversion/output_formats.h"
 #include "platform/file_replace.h"
@@ -38,6 +40,7 @@ constexpr const char* kUsageColumns =
     "  --columns LIST      a delimited table (commas, semicolons, or blanks)\n"
     "                      with the fields by number: strike=N,dip=N,rake=N\n"
     "                      and optionally id, time, lat, lon, depth, mag=N\n"
+    "  --cell DEGREES      the size of satsi's grid cells (default 1)\n"
     "  --header            the first line of the table names its columns\n"
     "                      (Strike, Dip, Rake, Lat, Lon, Depth, Mw, ID, Time,\n"
     "                      ...); --columns wins for the fields it gives\n";
@@ -104,7 +107,7 @@ constexpr const char* kUsageEnd =
     "  pelvaro-convert faults.txt --table\n"
     "  pelvaro-convert faults.txt --plane both --format csv -o mechanisms.csv\n"
     "  pelvaro-convert catalogue.csv --header --format satsi -o catalogue.sat\n"
-    "  pelvaro-convert cmt.txt --input meca-c --plane both --format stressinverse\n";
+    "  pelvaro-convert cmt.txt --input meca-c --format stressinverse\n";
 constexpr const char* kUsagePlotExample =
     "  pelvaro-convert faults.txt -o faults.kfl --plot faults.svg --plot-kind pt\n";
 
@@ -238,6 +241,13 @@ std::string ParseArguments(const std::vector<std::string>& arguments, TOptions& 
             columnsGiven = true;
         } else if (a == "--header") {
             options.Header = true;
+        } else if (OptionValue(arguments, i, "--cell", value, error)) {
+            if (!error.empty()) return error;
+            char* end = nullptr;
+            const double cell = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !(cell > 0 && cell <= 360))
+                return "--cell: '" + value + "' is not a cell size in degrees (above 0, at most 360)";
+            options.Cell = cell;
         } else if (ParsePlotOption(arguments, i, options.Plot, error)) {
             if (!error.empty()) return error;
         } else if (a == "-h" || a == "--help") {
@@ -258,6 +268,10 @@ std::string ParseArguments(const std::vector<std::string>& arguments, TOptions& 
     if (options.HaveInput && options.HaveOutput && options.Input != "-" && options.Output != "-" &&
         NameTheSameFile(options.Input, options.Output))
         return "the output and the input are the same file ('" + options.Output + "')";
+    // A format may take one plane per mechanism only.
+    if (const conversion::TOutputFormat* format = conversion::FindOutputFormat(options.Format);
+        format != nullptr && !format->RefusesBothPlanes.empty() && options.Plane == TPlaneChoice::Both)
+        return format->RefusesBothPlanes;
     return CheckPlotOptions(options);
 }
 

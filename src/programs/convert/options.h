@@ -31,6 +31,7 @@ struct TOptions {
     std::string Layout;
     formats::TColumnLayout Columns;  // --columns
     bool Header = false;              // --header
+    double Cell = 1;                  // --cell: satsi's grid cells in degrees
     TPlotRequest Plot;  // --plot and its options
     bool Help = false;
     bool Version = false;
