@@ -18,6 +18,7 @@
 #include "faultdata/fault_data.h"
 #include "formats/catalogue_reader.h"
 #include "formats/plane_difference.h"
+#include "inputs/input_layouts.h"
 #include "mechanism/auxiliary_data.h"
 #include "mechanism/mechanism.h"
 #include "output_target.h"
@@ -57,6 +58,22 @@ private:
     std::size_t offset_ = 0;
 };
 
+// Bytes taken from standard input before it was handed over, then the rest.
+class TPrefixedBlocks final : public formats::TByteBlocks {
+public:
+    TPrefixedBlocks(std::string_view prefix, std::unique_ptr<formats::TByteBlocks> rest)
+        : prefix_(prefix), rest_(std::move(rest)) {}
+    std::string_view NextBlock(int& errorCode) override {
+        errorCode = 0;
+        if (!prefix_.empty()) return std::exchange(prefix_, {});
+        return rest_->NextBlock(errorCode);
+    }
+
+private:
+    std::string_view prefix_;
+    std::unique_ptr<formats::TByteBlocks> rest_;
+};
+
 // The input: a regular file, held open and read from the start for each
 // pass. Standard input, a pipe or a device is read as it comes when one pass
 // is enough; for two passes it is first copied into a temporary file (named
@@ -66,6 +83,7 @@ public:
     TCatalogueInput(const TOptions& options, const TConverterStreams& streams, bool onePass) {
         const std::string& path = options.Input;
         name_ = path == "-" ? std::string(kStandardInput) : path;
+        if (path == "-") prefix_ = options.InputPrefix;
         struct stat st {};
         if (path != "-" && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
             file_ = TFileHandle::OpenForReading(path);
@@ -89,6 +107,7 @@ public:
                 ~TRemove() { RemoveFileQuietly(Path); }
             } remove{spoolPath};
             std::unique_ptr<char[]> buffer(new char[kReadChunk]);
+            if (!prefix_.empty()) spool.Write(prefix_.data(), prefix_.size());
             for (;;) {
                 const TReadResult r = file_.Read(buffer.get(), kReadChunk);
                 if (r.ErrorCode != 0) throw EInOutError(r.ErrorCode, name_);
@@ -102,12 +121,15 @@ public:
     const std::string& Name() const { return name_; }
     bool Streamed() const { return stream_; }
     std::unique_ptr<formats::TByteBlocks> Blocks() {
+        if (stream_ && !prefix_.empty())
+            return std::make_unique<TPrefixedBlocks>(prefix_, std::make_unique<formats::TFileBlocks>(file_));
         if (stream_) return std::make_unique<formats::TFileBlocks>(file_);
         return std::make_unique<TFileAtBlocks>(file_);
     }
 
 private:
     std::string name_;
+    std::string prefix_;
     TFileHandle file_;
     bool stream_ = false;  // read once, as it comes
 };
@@ -120,6 +142,25 @@ formats::TCatalogueOptions CatalogueOptions(const TOptions& options) {
     c.Columns = options.Columns;
     c.Header = options.Header;
     return c;
+}
+
+// Today's tables through the same interface as the agencies' layouts.
+class TTableRunReader final : public inputs::TRunReader {
+public:
+    TTableRunReader(formats::TByteBlocks& source, std::string name, formats::TCatalogueOptions options)
+        : reader_(source, std::move(name), std::move(options)) {}
+    bool ReadRun(formats::TCatalogueRun& run, std::size_t maxRecords) override { return reader_.ReadRun(run, maxRecords); }
+    const formats::TColumnLayout& Layout() const override { return reader_.Layout(); }
+
+private:
+    formats::TCatalogueReader reader_;
+};
+
+std::unique_ptr<inputs::TRunReader> MakeRunReader(const TOptions& options, formats::TByteBlocks& blocks,
+                                                  const std::string& name) {
+    if (options.InputKind == TInputKind::Layout)
+        return inputs::MakeLayoutReader(options.Layout, blocks, name, options.LayoutOptions);
+    return std::make_unique<TTableRunReader>(blocks, name, CatalogueOptions(options));
 }
 
 // Fewer records than this are not worth a thread.
@@ -145,19 +186,22 @@ public:
     // the checks and failures (and messages) of the conversion are met.
     void Pass(TFileHandle* file, bool temporary) {
         const std::unique_ptr<formats::TByteBlocks> blocks = input_.Blocks();
-        formats::TCatalogueReader reader(*blocks, input_.Name(), CatalogueOptions(options_));
+        const std::unique_ptr<inputs::TRunReader> reader = MakeRunReader(options_, *blocks, input_.Name());
         std::unique_ptr<TRecordWriter> writer;
         formats::TCatalogueRun run;
         std::int32_t number = 0;
         TTextBuffer text;
         for (bool first = true;; first = false) {
             stage_(TCatalogueStage::Reading);
-            const bool more = reader.ReadRun(run, kRunRecords);
+            const bool more = reader->ReadRun(run, kRunRecords);
+            // An agency's file without one mechanism is not what was meant.
+            if (first && !more && options_.InputKind == TInputKind::Layout)
+                throw EPelvaroError("no focal mechanisms in " + input_.Name());
             if (first) {
                 // The column names are known once the header row is read.
                 formats::TWriterSource source;
                 source.Name = input_.Name();
-                source.Columns = reader.Layout().Name;
+                source.Columns = reader->Layout().Name;
                 writer = MakeRecordWriter(options_.Format, options_.Plane, source, true);
                 text.Clear();
                 // The number of records is not known while they stream.
@@ -248,7 +292,7 @@ private:
         }
         // The listed second plane is the auxiliary plane where one is written;
         // the computed one then only tells how far the listed one is off.
-        listed_ = options_.InputKind == TInputKind::MecaC &&
+        listed_ = (options_.InputKind == TInputKind::MecaC || options_.InputKind == TInputKind::Layout) &&
                   (options_.Plane != TPlaneChoice::Given || options_.Format == TOutputFormat::MecaC);
         axes_ = !IsCatalogueFormat(options_.Format) &&
                 MakeRecordWriter(options_.Format, TPlaneChoice::Given)->NeedsMechanism();
@@ -291,6 +335,14 @@ private:
                 d.Dip = e.Dip2;
                 d.Rake = e.Rake2;
                 const TPlaneAngles a = mechanisms_ ? Mechanism(i).Auxiliary : AuxiliaryPlane(e.Strike, e.Dip, e.Rake);
+                if (!e.HasSecond) {
+                    // A layout's record with one listed plane: the computed one.
+                    d.Strike = a.Strike;
+                    d.Dip = a.Dip;
+                    d.Rake = a.Rake;
+                    off_[static_cast<std::size_t>(i)] = 0;
+                    continue;
+                }
                 off_[static_cast<std::size_t>(i)] =
                     formats::PlaneDifferenceDegrees(e.Strike2, e.Dip2, e.Rake2, a.Strike, a.Dip, a.Rake);
             }

@@ -21,6 +21,7 @@
 #include "output_text.h"
 #include "files/input_reader.h"
 #include "files/output_writer.h"
+#include "inputs/input_layouts.h"
 #include "catalogue_pipeline.h"
 #include "pipeline.h"
 #include "plot_step.h"
@@ -30,6 +31,7 @@
 #include "platform/errors.h"
 #include "platform/extended.h"
 #include "platform/file_access.h"
+#include "platform/file_system.h"
 #include "platform/messages.h"
 
 namespace pelvaro {
@@ -80,6 +82,44 @@ const char* MathErrorText(const EMathError& e) {
 
 enum class TStage { Reading, Converting, Writing };
 
+// Without --input, the first bytes tell an agency's layout. A regular file is
+// looked at and read again from its start; of standard input the bytes are
+// kept and put before the rest. Anything else (a named pipe) is not looked
+// at and read as the NIED reader's file.
+void DetectInputLayout(TOptions& options, const TConverterStreams& streams) {
+    std::string head;
+    if (options.Input == "-") {
+        TFileHandle in = TFileHandle::Borrow(streams.Input, kStandardInput);
+        head.resize(inputs::kDetectBytes);
+        std::size_t have = 0;
+        while (have < head.size()) {
+            const TReadResult r = in.Read(head.data() + have, head.size() - have);
+            if (r.ErrorCode != 0) throw EInOutError(r.ErrorCode, kStandardInput);
+            if (r.Count == 0) break;
+            have += r.Count;
+        }
+        head.resize(have);
+        options.InputPrefix = head;
+    } else {
+        const TPathInfo info = PathInfoOf(options.Input);
+        if (info.Kind != TPathKind::Regular) return;
+        TFileHandle file;
+        try {
+            file = TFileHandle::OpenForReading(options.Input);
+        } catch (const EInOutError&) {
+            return;  // the reader meets the failure with its own message
+        }
+        head.resize(inputs::kDetectBytes);
+        const TReadResult r = file.ReadAt(head.data(), head.size(), 0);
+        head.resize(r.ErrorCode != 0 ? 0 : r.Count);
+    }
+    inputs::TInputLayout layout;
+    if (inputs::DetectLayout(head, layout)) {
+        options.InputKind = TInputKind::Layout;
+        options.Layout = layout;
+    }
+}
+
 void WriteText(int descriptor, std::string_view text) {
     TFileHandle out = TFileHandle::Borrow(descriptor, kStandardOutput);
     out.Write(text.data(), text.size());
@@ -120,8 +160,11 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
         TMessageHandlerScope messages(
             [&errors](std::string_view text) { errors << kProgram << ": warning: " << text << '\n' << std::flush; });
 
-        if (options.InputKind != TInputKind::Nied) {
-            ConvertCatalogue(options, streams, tuning, [&stage](TCatalogueStage now) {
+        stage = TStage::Reading;
+        TOptions detected = options;
+        if (options.DetectLayout && options.InputKind == TInputKind::Nied) DetectInputLayout(detected, streams);
+        if (detected.InputKind != TInputKind::Nied) {
+            ConvertCatalogue(detected, streams, tuning, [&stage](TCatalogueStage now) {
                 stage = now == TCatalogueStage::Reading      ? TStage::Reading
                         : now == TCatalogueStage::Converting ? TStage::Converting
                                                              : TStage::Writing;
@@ -129,9 +172,8 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
             return kExitSuccess;
         }
 
-        stage = TStage::Reading;
         TDataSet set;
-        LoadInput(options, streams, tuning.Threads, tuning.Routes, set);
+        LoadInput(detected, streams, tuning.Threads, tuning.Routes, set);
 
         stage = TStage::Converting;
         TNoGrid noGrid;

@@ -42,10 +42,21 @@ constexpr const char* kUsageBody =
     "                      a comment line (slick); meca-a, meca-c: the GMT\n"
     "                      meca -Sa and -Sc tables, with the carried fields\n"
     "  --table             the same as --format table\n"
-    "  --input LAYOUT      nied (the default): strike, dip and rake as the\n"
-    "                      first three numbers of each record; meca-a, meca-c:\n"
-    "                      GMT meca -Sa or -Sc tables (for meca-c, --plane\n"
-    "                      auxiliary and both take the listed second plane)\n"
+    "  --input LAYOUT      nied: strike, dip and rake as the first three numbers\n"
+    "                      of each record; meca-a, meca-c: GMT meca -Sa or -Sc\n"
+    "                      tables (for meca-c, --plane auxiliary and both take\n"
+    "                      the listed second plane); the agencies' downloads:\n"
+    "                      fnet (NIED F-net), ndk (Global CMT, also .ndk.gz),\n"
+    "                      isc (ISC bulletin CSV), geojson (USGS), quakeml\n"
+    "                      (QuakeML 1.2), meca-m (GMT meca -Sm, -Sd, -Sz);\n"
+    "                      their listed second plane is the auxiliary plane,\n"
+    "                      and a moment tensor without planes gives its best\n"
+    "                      double couple. Without --input a QuakeML, GeoJSON,\n"
+    "                      ndk, F-net or ISC file is recognised by its content,\n"
+    "                      anything else is read as nied\n"
+    "  --author NAME       isc: only the solutions of this agency\n"
+    "  --all-mechanisms    quakeml: every mechanism of an event, not only its\n"
+    "                      preferred one (or its first)\n"
     "  --columns LIST      a delimited table (commas, semicolons, or blanks)\n"
     "                      with the fields by number: strike=N,dip=N,rake=N\n"
     "                      and optionally id, time, lat, lon, depth, mag=N\n"
@@ -75,6 +86,9 @@ constexpr const char* kUsageHelpOptions =
     "\n";
 #ifdef _WIN32
 constexpr const char* kUsageLocale =
+    "This build reads no QuakeML and no gzip-compressed files (it has no XML\n"
+    "or zlib library): --input quakeml is not offered; unpack a .gz file first.\n"
+    "\n"
     "The decimal separator of the KFL and table numbers is the decimal symbol\n"
     "of the user's regional settings, as in the desktop program; csv and jsonl\n"
     "write every number as the shortest text that reads back to the same single-\n"
@@ -246,8 +260,12 @@ std::string ParseArguments(const std::vector<std::string>& arguments, TOptions& 
                 kind = TInputKind::MecaA;
             } else if (value == "meca-c") {
                 kind = TInputKind::MecaC;
+            } else if (inputs::TInputLayout layout; inputs::LayoutOfName(value, layout)) {
+                kind = TInputKind::Layout;
+                options.Layout = layout;
             } else {
-                return "unknown input '" + value + "' (nied, meca-a or meca-c)";
+                return "unknown input '" + value + "' (nied, meca-a, meca-c, fnet, ndk, isc, geojson, " +
+                       (inputs::LayoutAvailable(inputs::TInputLayout::QuakeMl) ? "quakeml, " : "") + "meca-m)";
             }
             if (inputGiven && input != kind) return "more than one input layout given ('" + value + "')";
             input = kind;
@@ -259,6 +277,11 @@ std::string ParseArguments(const std::vector<std::string>& arguments, TOptions& 
             columnsGiven = true;
         } else if (a == "--header") {
             options.Header = true;
+        } else if (OptionValue(arguments, i, "--author", value, error)) {
+            if (!error.empty()) return error;
+            options.LayoutOptions.Author = value;
+        } else if (a == "--all-mechanisms") {
+            options.LayoutOptions.AllMechanisms = true;
         } else if (ParsePlotOption(arguments, i, options.Plot, error)) {
             if (!error.empty()) return error;
         } else if (a == "-h" || a == "--help") {
@@ -275,6 +298,7 @@ std::string ParseArguments(const std::vector<std::string>& arguments, TOptions& 
         options.InputKind = TInputKind::Columns;
     } else {
         options.InputKind = input;
+        options.DetectLayout = !inputGiven;
     }
     return CheckPlotOptions(options);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "formats/catalogue_fields.h"
+#include "inputs/input_layouts.h"
 #include "plot_step.h"
 
 namespace pelvaro::convert {
@@ -22,8 +23,9 @@ enum class TPlaneChoice { Given, Auxiliary, Both };
 // What the output is made of.
 enum class TOutputFormat { Kfl, Table, Csv, Jsonl, StressInverse, Satsi, Slick, MecaA, MecaC };
 // What the input is: the NIED reader's file, a delimited table (columns by
-// number or by a header row), or a meca -Sa or -Sc table.
-enum class TInputKind { Nied, Columns, MecaA, MecaC };
+// number or by a header row), a meca -Sa or -Sc table, or one of the
+// agencies' layouts (inputs/input_layouts.h).
+enum class TInputKind { Nied, Columns, MecaA, MecaC, Layout };
 
 struct TOptions {
     std::string Input;
@@ -35,6 +37,10 @@ struct TOptions {
     TInputKind InputKind = TInputKind::Nied;
     formats::TColumnLayout Columns;  // --columns
     bool Header = false;              // --header
+    inputs::TInputLayout Layout = inputs::TInputLayout::Ndk;  // with TInputKind::Layout
+    bool DetectLayout = false;  // no --input: the layout is recognised by the content
+    inputs::TLayoutOptions LayoutOptions;  // --author, --all-mechanisms
+    std::string InputPrefix;  // the first bytes of standard input, taken to recognise its layout
     TPlotRequest Plot;  // --plot and its options
     bool Help = false;
     bool Version = false;

@@ -74,6 +74,8 @@ void LoadInput(const TOptions& options, const TConverterStreams& streams, int th
     std::string text;
     if (const int error = ReadWhole(file, text); error != 0) throw EInOutError(error, file.Path());
     file.Close();
+    // Bytes already taken from standard input to recognise its layout.
+    if (!options.InputPrefix.empty()) text.insert(0, options.InputPrefix);
     TRecordRuns runs;
     const std::int32_t count = CountRecordsInText(text, name, threads, runs, routes);
     ResizeData(set, count);
