@@ -9,6 +9,8 @@ bool DetectNdk(std::string_view head);
 bool DetectFnet(std::string_view head);
 bool DetectIsc(std::string_view head);
 bool DetectGeoJson(std::string_view head);
+bool DetectIscGem(std::string_view head);
+std::unique_ptr<TRunReader> MakeIscGemReader(formats::TByteBlocks& source, std::string name);
 std::unique_ptr<TRunReader> MakeNdkReader(formats::TByteBlocks& source, std::string name);
 std::unique_ptr<TRunReader> MakeFnetReader(formats::TByteBlocks& source, std::string name);
 std::unique_ptr<TRunReader> MakeIscReader(formats::TByteBlocks& source, std::string name, std::string author);
@@ -48,6 +50,8 @@ const TLayoutRow kLayouts[] = {
      [](formats::TByteBlocks& s, std::string n, const TLayoutOptions& o) {
          return MakeIscReader(s, std::move(n), o.Author);
      }},
+    {TInputLayout::IscGem, "isc-gem", DetectIscGem,
+     [](formats::TByteBlocks& s, std::string n, const TLayoutOptions&) { return MakeIscGemReader(s, std::move(n)); }},
     {TInputLayout::MecaM, "meca-m", nullptr,
      [](formats::TByteBlocks& s, std::string n, const TLayoutOptions&) { return MakeMecaMomentReader(s, std::move(n)); }},
 };

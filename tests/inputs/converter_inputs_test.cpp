@@ -74,7 +74,7 @@ TEST_F(ConverterInputsTest, EachLayoutFromAFileAndFromStandardInputByNameOrConte
         const char* File;
         const char* Layout;
         bool Detected;
-        const char* FirstLine;  // of --format meca-c --plane both
+        const char* FirstLine;  // of --format meca-c --plane both (its start without a line end)
     };
     const std::vector<TCase> cases = {
         {"fnet.txt", "fnet", true, "142.8610 38.1035 23.74 22 63 91 200 27 88 8.7 0 0 0 2011-03-11T05:46:18.12Z\n"},
@@ -84,6 +84,7 @@ TEST_F(ConverterInputsTest, EachLayoutFromAFileAndFromStandardInputByNameOrConte
         {"from_ndk.xml", "quakeml", true, "-70.73 -20.46 39 49 30 106 211 61 81 5.73 0 0 0 smi:local/ndk/C200604092050A/event\n"},
         {"usgs_detail.geojson", "geojson", true, "-70.24 -20.45 34.6 49 30 106 211 61 81 5.7 0 0 0 layoutC200604092050A\n"},
         {"isc.csv", "isc", true, "-70.7300 -20.4600 39.0 49 30 106 211 61 81 5.7 0 0 0 610296093\n"},
+        {"isc_gem.csv", "isc-gem", true, "-70.730 -20.460 39.0 211."},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.File);
@@ -95,7 +96,9 @@ TEST_F(ConverterInputsTest, EachLayoutFromAFileAndFromStandardInputByNameOrConte
         };
         const TRun named = Run(with({file, "--input", c.Layout}));
         ASSERT_EQ(named.Status, 0) << named.Err;
-        EXPECT_EQ(named.Out.substr(0, named.Out.find('\n') + 1), c.FirstLine);
+        const std::string first = c.FirstLine;
+        EXPECT_EQ(first.back() == '\n' ? named.Out.substr(0, named.Out.find('\n') + 1) : named.Out.substr(0, first.size()),
+                  first);
         const TRun piped = Run(with({"-", "--input", c.Layout}), file);
         EXPECT_EQ(piped.Status, 0) << piped.Err;
         EXPECT_EQ(piped.Out, named.Out);
@@ -186,7 +189,7 @@ TEST_F(ConverterInputsTest, BadInputs) {
     EXPECT_EQ(ReadFile(out), "kept");
     r = Run({cut, "--input", "ndkx"});
     EXPECT_EQ(r.Status, 2);
-    EXPECT_NE(r.Err.find("unknown input 'ndkx' (nied, meca-a, meca-c, fnet, ndk, isc, geojson"), std::string::npos);
+    EXPECT_NE(r.Err.find("unknown input 'ndkx' (nied, meca-a, meca-c, fnet, ndk, isc, isc-gem, geojson"), std::string::npos);
 }
 
 }  // namespace

@@ -350,6 +350,29 @@ TEST(IscLayout, EveryAuthorByDefaultOrOne) {
     EXPECT_EQ(neic[0].Entry.Strike, 210);
 }
 
+TEST(IscGemLayout, TensorsOnlyByTheirNamesWithTheRowsWithoutOneCounted) {
+    TMessages messages;
+    const std::vector<TRecord> r = Read(TInputLayout::IscGem, Fixture("isc_gem.csv"));
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_TRUE(r[0].Entry.PlanesFromTensor);
+    EXPECT_LT(TensorPlanesApart([&] {
+                  TCatalogueEntry e = r[0].Entry;
+                  e.Strike = 49, e.Dip = 30, e.Rake = 106, e.Strike2 = 211, e.Dip2 = 61, e.Rake2 = 81;
+                  return e;
+              }()),
+              1.0);
+    // Alphabetical in the file, Mrr Mtt Mpp Mrt Mrp Mtp here, N m.
+    EXPECT_DOUBLE_EQ(r[0].Entry.Tensor[0], 4.180e17);
+    EXPECT_DOUBLE_EQ(r[0].Entry.Tensor[1], -1.700e17);
+    EXPECT_DOUBLE_EQ(r[0].Entry.Tensor[4], -2.410e17);
+    EXPECT_EQ(r[0].Id, "610296093");
+    EXPECT_EQ(r[0].Time, "2006-04-09T20:50:46.00Z");
+    EXPECT_EQ(r[0].Depth, "39.0");
+    EXPECT_EQ(r[0].Mag, "5.73");
+    EXPECT_EQ(r[0].Entry.Line, 7);
+    EXPECT_EQ(messages.Texts, std::vector<std::string>{"cat: 1 event without a focal mechanism skipped"});
+}
+
 TEST(MecaMomentLayout, TensorsToPlanesWithTheirMagnitude) {
     // The tensors of single.ndk and multiple.ndk's first event as GMT's -Sm
     // columns: lon lat depth mrr mtt mff mrt mrf mtf exp title.
@@ -396,6 +419,7 @@ TEST(LayoutDetection, EveryFixtureAndNiedFilesThatLookLikeNothingElse) {
 #endif
         {geojson, {true, TInputLayout::GeoJson}},
         {isc, {true, TInputLayout::Isc}},
+        {Fixture("isc_gem.csv"), {true, TInputLayout::IscGem}},
         // NIED files: three numbers and the rest of the line, whatever it holds.
         {"30 60 90\n10 20 30 comment\n", {false, TInputLayout::Ndk}},
         {"", {false, TInputLayout::Ndk}},

@@ -47,13 +47,14 @@ constexpr const char* kUsageBody =
     "                      tables (for meca-c, --plane auxiliary and both take\n"
     "                      the listed second plane); the agencies' downloads:\n"
     "                      fnet (NIED F-net), ndk (Global CMT, also .ndk.gz),\n"
-    "                      isc (ISC bulletin CSV), geojson (USGS), quakeml\n"
+    "                      isc (ISC bulletin CSV), isc-gem (ISC-GEM CSV),\n"
+    "                      geojson (USGS event detail or query), quakeml\n"
     "                      (QuakeML 1.2), meca-m (GMT meca -Sm, -Sd, -Sz);\n"
     "                      their listed second plane is the auxiliary plane,\n"
     "                      and a moment tensor without planes gives its best\n"
     "                      double couple. Without --input a QuakeML, GeoJSON,\n"
-    "                      ndk, F-net or ISC file is recognised by its content,\n"
-    "                      anything else is read as nied\n"
+    "                      ndk, F-net, ISC or ISC-GEM file is recognised by its\n"
+    "                      content, anything else is read as nied\n"
     "  --author NAME       isc: only the solutions of this agency\n"
     "  --all-mechanisms    quakeml: every mechanism of an event, not only its\n"
     "                      preferred one (or its first)\n"
@@ -264,7 +265,7 @@ std::string ParseArguments(const std::vector<std::string>& arguments, TOptions& 
                 kind = TInputKind::Layout;
                 options.Layout = layout;
             } else {
-                return "unknown input '" + value + "' (nied, meca-a, meca-c, fnet, ndk, isc, geojson, " +
+                return "unknown input '" + value + "' (nied, meca-a, meca-c, fnet, ndk, isc, isc-gem, geojson, " +
                        (inputs::LayoutAvailable(inputs::TInputLayout::QuakeMl) ? "quakeml, " : "") + "meca-m)";
             }
             if (inputGiven && input != kind) return "more than one input layout given ('" + value + "')";
