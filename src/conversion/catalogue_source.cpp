@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "conversion/input_layouts.h"
 #include "formats/plane_difference.h"
@@ -23,6 +24,22 @@ namespace {
 constexpr std::size_t kRunRecords = 32768;
 constexpr std::size_t kReadChunk = 256 * 1024;
 constexpr const char* kStandardInput = "standard input";
+
+// Bytes taken from standard input before it was handed over, then the rest.
+class TPrefixedBlocks final : public formats::TByteBlocks {
+public:
+    TPrefixedBlocks(std::string_view prefix, std::unique_ptr<formats::TByteBlocks> rest)
+        : prefix_(prefix), rest_(std::move(rest)) {}
+    std::string_view NextBlock(int& errorCode) override {
+        errorCode = 0;
+        if (!prefix_.empty()) return std::exchange(prefix_, {});
+        return rest_->NextBlock(errorCode);
+    }
+
+private:
+    std::string_view prefix_;
+    std::unique_ptr<formats::TByteBlocks> rest_;
+};
 
 // Blocks of a regular file read at offsets, so that a second pass reads the
 // same bytes from the start while the file is held.
@@ -58,8 +75,8 @@ std::string Degrees(double d) {
 
 class TCatalogueSource final : public TRecordSource {
 public:
-    TCatalogueSource(const TInputRequest& request, TRunReaderFactory reader, bool listsSecondPlane)
-        : request_(request), makeReader_(reader), listsSecondPlane_(listsSecondPlane) {
+    TCatalogueSource(const TInputRequest& request, TRunReaderFactory reader, TCatalogueLayout layout)
+        : request_(request), makeReader_(std::move(reader)), kind_(layout) {
         const std::string& path = request.Path;
         name_ = path == "-" ? std::string(kStandardInput) : path;
         if (path != "-" && PathInfoOf(path).Kind == TPathKind::Regular) {
@@ -85,6 +102,7 @@ public:
         if (atOffsets_) return;
         TScratchFile spool("pelvaro-input");
         std::unique_ptr<char[]> buffer(new char[kReadChunk]);
+        if (!request_.Prefix.empty()) spool.File().Write(request_.Prefix.data(), request_.Prefix.size());
         for (;;) {
             const TReadResult r = file_.Read(buffer.get(), kReadChunk);
             if (r.ErrorCode != 0) throw EInOutError(r.ErrorCode, name_);
@@ -104,6 +122,8 @@ public:
         if (!reader_) {
             if (atOffsets_) {
                 blocks_ = std::make_unique<TFileAtBlocks>(file_);
+            } else if (!request_.Prefix.empty()) {
+                blocks_ = std::make_unique<TPrefixedBlocks>(request_.Prefix, std::make_unique<formats::TFileBlocks>(file_));
             } else {
                 blocks_ = std::make_unique<formats::TFileBlocks>(file_);
             }
@@ -113,6 +133,8 @@ public:
         before_ += given_.DataCount;
         given_.DataCount = 0;
         const bool more = reader_->ReadRun(run_, kRunRecords);
+        if (!more && before_ == 0 && given_.DataCount == 0 && kind_.NeedsRecords)
+            throw EPelvaroError("no focal mechanisms in " + name_);
         layout_ = reader_->Layout();
         carries_ = reader_->Carries();
         out = TSourceRun{};
@@ -136,7 +158,7 @@ public:
     // The listed second plane is the auxiliary plane where one is written;
     // the computed one then only tells how far the listed one is off.
     void AfterPasses(TSourceRun& run, const TSourceNeeds& needs) override {
-        if (!listsSecondPlane_ || !needs.SecondPlane) return;
+        if (!kind_.ListsSecondPlane || !needs.SecondPlane) return;
         const auto n = static_cast<std::int32_t>(run_.Entries.size());
         ResizeData(second_, n);
         second_.DataCount = n;
@@ -147,6 +169,13 @@ public:
             d.Dip = e.Dip2;
             d.Rake = e.Rake2;
             const TPlaneAngles a = AuxiliaryPlane(e.Strike, e.Dip, e.Rake);
+            if (!e.HasSecond) {
+                // A record with one listed plane: the computed one.
+                d.Strike = a.Strike;
+                d.Dip = a.Dip;
+                d.Rake = a.Rake;
+                continue;
+            }
             const double off = formats::PlaneDifferenceDegrees(e.Strike2, e.Dip2, e.Rake2, a.Strike, a.Dip, a.Rake);
             if (!(off > 1.0)) continue;
             ShowMessage(name_ + ":" + std::to_string(e.Line) + ": the second plane " + Angles(d) +
@@ -170,7 +199,7 @@ public:
 private:
     TInputRequest request_;
     TRunReaderFactory makeReader_;
-    bool listsSecondPlane_;
+    TCatalogueLayout kind_;
     std::string name_;
     TFileHandle file_;
     bool atOffsets_ = false;  // read at offsets from the start for each pass
@@ -186,8 +215,8 @@ private:
 }  // namespace
 
 std::unique_ptr<TRecordSource> MakeCatalogueSource(const TInputRequest& request, TRunReaderFactory reader,
-                                                   bool listsSecondPlane) {
-    return std::make_unique<TCatalogueSource>(request, reader, listsSecondPlane);
+                                                   TCatalogueLayout layout) {
+    return std::make_unique<TCatalogueSource>(request, std::move(reader), layout);
 }
 
 }  // namespace pelvaro::conversion

@@ -1,6 +1,8 @@
 // The table of input layouts.
 #include "conversion/input_layouts.h"
 
+#include <algorithm>
+
 namespace pelvaro::conversion {
 
 namespace {
@@ -45,8 +47,14 @@ std::string InputLayoutNames() {
 }
 
 const TInputLayout* DetectInputLayout(std::string_view firstBytes) {
+    std::vector<const TInputLayout*> order;
     for (const TInputLayout& layout : Table()) {
-        if (layout.Detect != nullptr && layout.Detect(firstBytes)) return &layout;
+        if (layout.Detect) order.push_back(&layout);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const TInputLayout* a, const TInputLayout* b) { return a->DetectOrder < b->DetectOrder; });
+    for (const TInputLayout* layout : order) {
+        if (layout->Detect(firstBytes)) return layout;
     }
     return nullptr;
 }

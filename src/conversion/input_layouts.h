@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,11 @@ struct TInputRequest {
     int Descriptor = 0;          // read for "-"
     formats::TColumnLayout Columns;  // --columns
     bool Header = false;             // --header
+    std::string Author;              // --author: the ISC bulletin's agency (empty: all)
+    bool AllMechanisms = false;      // --all-mechanisms: QuakeML's every mechanism of an event
+    // Bytes already taken from Descriptor to recognise the layout, read
+    // before the rest.
+    std::string Prefix;
 };
 
 struct TInputLayout {
@@ -32,10 +38,12 @@ struct TInputLayout {
     // False for a layout chosen by options of its own (--columns, --header)
     // rather than by --input.
     bool Named = true;
-    // Whether the first bytes of an input are of this layout; null: the
-    // layout is only chosen by name.
-    bool (*Detect)(std::string_view firstBytes) = nullptr;
-    std::unique_ptr<TRecordSource> (*Make)(const TInputRequest& request) = nullptr;
+    // Whether the first bytes of an input are of this layout; empty: the
+    // layout is only chosen by name. The layouts are asked in the order of
+    // DetectOrder (the XML and JSON roots before the line layouts).
+    std::function<bool(std::string_view firstBytes)> Detect;
+    int DetectOrder = 0;
+    std::function<std::unique_ptr<TRecordSource>(const TInputRequest& request)> Make;
 };
 
 // The built-in rows, then those added.
@@ -47,7 +55,7 @@ std::string InputLayoutNames();
 // The first layout whose Detect takes the bytes, or null.
 const TInputLayout* DetectInputLayout(std::string_view firstBytes);
 // How many first bytes detection looks at.
-inline constexpr std::size_t kDetectBytes = 4096;
+inline constexpr std::size_t kDetectBytes = 8192;
 
 // The built-in rows, one per layout file (inputs/input_layouts.cpp).
 std::vector<TInputLayout> BuiltInInputLayouts();
@@ -59,12 +67,12 @@ public:
     // Replaces run with the next records, at most maxRecords; false at the end.
     virtual bool ReadRun(formats::TCatalogueRun& run, std::size_t maxRecords) = 0;
     // The columns' names for messages, once a run has been read.
-    virtual formats::TColumnLayout Layout() const = 0;
+    virtual const formats::TColumnLayout& Layout() const = 0;
     // Which carried fields the records have (kind kFirstCarried + k): by
     // default those the layout has columns for.
     virtual std::array<bool, formats::kCarriedKinds> Carries() const {
         std::array<bool, formats::kCarriedKinds> carries{};
-        const formats::TColumnLayout layout = Layout();
+        const formats::TColumnLayout& layout = Layout();
         for (int k = 0; k < formats::kCarriedKinds; ++k) carries[static_cast<std::size_t>(k)] = layout.Has(formats::kFirstCarried + k);
         return carries;
     }
@@ -77,23 +85,32 @@ public:
     template <class... TArgs>
     explicit TRunReaderOf(TArgs&&... args) : reader_(std::forward<TArgs>(args)...) {}
     bool ReadRun(formats::TCatalogueRun& run, std::size_t maxRecords) override { return reader_.ReadRun(run, maxRecords); }
-    formats::TColumnLayout Layout() const override { return reader_.Layout(); }
+    const formats::TColumnLayout& Layout() const override { return reader_.Layout(); }
 
 protected:
     TReader reader_;
 };
 
-using TRunReaderFactory = std::unique_ptr<TRunReader> (*)(formats::TByteBlocks& bytes, const std::string& name,
-                                                          const TInputRequest& request);
+using TRunReaderFactory = std::function<std::unique_ptr<TRunReader>(formats::TByteBlocks& bytes, const std::string& name,
+                                                                    const TInputRequest& request)>;
+
+// What a catalogue layout's source does beyond reading runs.
+struct TCatalogueLayout {
+    // The records' second planes (read into Strike2, Dip2, Rake2 where
+    // HasSecond) are written where the output writes a second plane; a
+    // record without one gets its computed auxiliary plane.
+    bool ListsSecondPlane = false;
+    // An input without a single record is refused: an agency's file
+    // without one mechanism is not what was meant.
+    bool NeedsRecords = false;
+};
 
 // The record source of a catalogue layout: its input read in runs by the
 // layout's reader. A regular file is held open and read from the start for
 // each pass; standard input, a pipe or a device is read as it comes, and
 // copied into a temporary file first where two passes are needed (Keep).
-// With listsSecondPlane the records' second planes (read into Strike2, Dip2,
-// Rake2) are written where the output writes a second plane.
 std::unique_ptr<TRecordSource> MakeCatalogueSource(const TInputRequest& request, TRunReaderFactory reader,
-                                                   bool listsSecondPlane);
+                                                   TCatalogueLayout layout = {});
 
 // The NIED input as the specified reader reads it.
 std::unique_ptr<TRecordSource> MakeNiedSource(const TInputRequest& request);

@@ -91,6 +91,8 @@ public:
         std::string text;
         if (const int error = ReadWhole(file, text); error != 0) throw EInOutError(error, file.Path());
         file.Close();
+        // Bytes already taken from standard input to recognise its layout.
+        if (!request_.Prefix.empty()) text.insert(0, request_.Prefix);
         TRecordRuns runs;
         const std::int32_t count = CountRecordsInText(text, name_, needs.Threads, runs, needs.Routes);
         ResizeData(set_, count);

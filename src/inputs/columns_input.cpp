@@ -1,7 +1,7 @@
 // Delimited tables (commas, semicolons or blanks) with the fields given by
 // number (--columns) or named by a header row (--header).
 #include "formats/catalogue_reader.h"
-#include "inputs/input_layouts.h"
+#include "inputs/builtin_layouts.h"
 
 namespace pelvaro::inputs {
 
@@ -17,7 +17,7 @@ std::unique_ptr<conversion::TRunReader> MakeReader(formats::TByteBlocks& bytes, 
 }
 
 std::unique_ptr<conversion::TRecordSource> MakeSource(const conversion::TInputRequest& request) {
-    return conversion::MakeCatalogueSource(request, MakeReader, false);
+    return conversion::MakeCatalogueSource(request, MakeReader);
 }
 
 }  // namespace

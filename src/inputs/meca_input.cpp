@@ -1,7 +1,7 @@
 // The GMT meca -Sa and -Sc tables; a -Sc table lists the second plane, which
 // is written where the output writes a second plane.
 #include "formats/catalogue_reader.h"
-#include "inputs/input_layouts.h"
+#include "inputs/builtin_layouts.h"
 
 namespace pelvaro::inputs {
 
@@ -29,11 +29,11 @@ std::unique_ptr<conversion::TRunReader> MakeReader(formats::TByteBlocks& bytes, 
 }
 
 std::unique_ptr<conversion::TRecordSource> MakeMecaA(const conversion::TInputRequest& request) {
-    return conversion::MakeCatalogueSource(request, MakeReader<formats::TCatalogueKind::MecaA>, false);
+    return conversion::MakeCatalogueSource(request, MakeReader<formats::TCatalogueKind::MecaA>);
 }
 
 std::unique_ptr<conversion::TRecordSource> MakeMecaC(const conversion::TInputRequest& request) {
-    return conversion::MakeCatalogueSource(request, MakeReader<formats::TCatalogueKind::MecaC>, true);
+    return conversion::MakeCatalogueSource(request, MakeReader<formats::TCatalogueKind::MecaC>, {true, false});
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The NIED input: strike, dip and rake as the first three numbers of each
 // record, read by the specified reader.
-#include "inputs/input_layouts.h"
+#include "inputs/builtin_layouts.h"
 
 namespace pelvaro::inputs {
 

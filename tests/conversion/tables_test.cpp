@@ -45,7 +45,7 @@ TEST(Tables, TestFormatAndLayoutAppearInTheHelpAndTheErrors) {
     EXPECT_NE(format.Err.find("meca-a, meca-c or test-senses)"), std::string::npos) << format.Err;
     const TRun layout = Convert(dir, {"x", "--input=nothing"});
     EXPECT_EQ(layout.Status, 2);
-    EXPECT_NE(layout.Err.find("(nied, meca-a, meca-c or test-slashes)"), std::string::npos) << layout.Err;
+    EXPECT_NE(layout.Err.find("meca-m or test-slashes)"), std::string::npos) << layout.Err;
 }
 
 TEST(Tables, TestFormatWritesWithTheAxes) {

@@ -40,10 +40,11 @@ public:
         }
         return !run.Entries.empty();
     }
-    formats::TColumnLayout Layout() const { return {}; }
+    const formats::TColumnLayout& Layout() const { return layout_; }
 
 private:
     formats::TByteBlocks& bytes_;
+    formats::TColumnLayout layout_;
     std::string text_;
     bool read_ = false;
     std::size_t at_ = 0;
@@ -61,7 +62,7 @@ const bool registered = [] {
     layout.Help = "test-slashes: strike/dip/rake per line after a line '# angles'";
     layout.Detect = [](std::string_view first) { return first.rfind("# angles\n", 0) == 0; };
     layout.Make = [](const TInputRequest& request) {
-        return MakeCatalogueSource(request, MakeReader, false);
+        return MakeCatalogueSource(request, MakeReader);
     };
     RegisterInputLayout(layout);
     return true;

@@ -88,23 +88,39 @@ private:
     MessageHandler previous_;
 };
 
-// The layout --input names, else the one whose detection takes the input's
-// first bytes (a regular file's), else nied.
-const conversion::TInputLayout& ChooseLayout(const TOptions& options) {
+// The layout --input names, else the one whose test of the first bytes
+// takes them, else nied. A regular file is looked at and read again from
+// its start; of standard input the bytes are kept in the request and put
+// before the rest. Anything else (a named pipe) is not looked at.
+const conversion::TInputLayout& ChooseLayout(const TOptions& options, const TConverterStreams& streams,
+                                              conversion::TInputRequest& request) {
     if (!options.Layout.empty()) return *conversion::FindInputLayout(options.Layout);
     bool detects = false;
-    for (const conversion::TInputLayout& layout : conversion::InputLayouts()) detects = detects || layout.Detect;
-    if (detects && options.Input != "-" && PathInfoOf(options.Input).Kind == TPathKind::Regular) {
+    for (const conversion::TInputLayout& layout : conversion::InputLayouts()) detects = detects || bool(layout.Detect);
+    std::string head;
+    if (detects && options.Input == "-") {
+        TFileHandle in = TFileHandle::Borrow(streams.Input, kStandardInput);
+        head.resize(conversion::kDetectBytes);
+        std::size_t have = 0;
+        while (have < head.size()) {
+            const TReadResult r = in.Read(head.data() + have, head.size() - have);
+            if (r.ErrorCode != 0) throw EInOutError(r.ErrorCode, kStandardInput);
+            if (r.Count == 0) break;
+            have += r.Count;
+        }
+        head.resize(have);
+        request.Prefix = head;
+    } else if (detects && PathInfoOf(options.Input).Kind == TPathKind::Regular) {
         try {
             TFileHandle file = TFileHandle::OpenForReading(options.Input);
-            std::string first(conversion::kDetectBytes, '\0');
-            const TReadResult r = file.Read(first.data(), first.size());
-            first.resize(r.Count);
-            if (const conversion::TInputLayout* layout = conversion::DetectInputLayout(first)) return *layout;
+            head.resize(conversion::kDetectBytes);
+            const TReadResult r = file.ReadAt(head.data(), head.size(), 0);
+            head.resize(r.ErrorCode != 0 ? 0 : r.Count);
         } catch (const EInOutError&) {
-            // The layout's own reading meets the failure.
+            // The reader meets the failure with its own message.
         }
     }
+    if (const conversion::TInputLayout* layout = conversion::DetectInputLayout(head)) return *layout;
     return *conversion::FindInputLayout("nied");
 }
 
@@ -132,12 +148,14 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
             [&errors](std::string_view text) { errors << kProgram << ": warning: " << text << '\n' << std::flush; });
 
         stage = TStage::Reading;
-        const conversion::TInputLayout& layout = ChooseLayout(options);
         conversion::TInputRequest request;
         request.Path = options.Input;
         request.Descriptor = streams.Input;
         request.Columns = options.Columns;
         request.Header = options.Header;
+        request.Author = options.Author;
+        request.AllMechanisms = options.AllMechanisms;
+        const conversion::TInputLayout& layout = ChooseLayout(options, streams, request);
         const std::unique_ptr<conversion::TRecordSource> source = layout.Make(request);
         const conversion::TOutputFormat& format = *conversion::FindOutputFormat(options.Format);
         conversion::TConversion conversion(*source, format, options.Plane,

@@ -36,6 +36,10 @@ constexpr const char* kUsageBody =
 // The formats and layouts come from their tables, between these parts.
 constexpr const char* kUsageTableOption =
     "  --table             the same as --format table\n";
+constexpr const char* kUsageLayoutOptions =
+    "  --author NAME       isc: only the solutions of this agency\n"
+    "  --all-mechanisms    quakeml: every mechanism of an event, not only its\n"
+    "                      preferred one (or its first)\n";
 constexpr const char* kUsageColumns =
     "  --columns LIST      a delimited table (commas, semicolons, or blanks)\n"
     "                      with the fields by number: strike=N,dip=N,rake=N\n"
@@ -67,6 +71,9 @@ constexpr const char* kUsageHelpOptions =
     "\n";
 #ifdef _WIN32
 constexpr const char* kUsageLocale =
+    "This build reads no QuakeML and no gzip-compressed files (it has no XML\n"
+    "or zlib library): --input quakeml is not offered; unpack a .gz file first.\n"
+    "\n"
     "The decimal separator of the KFL and table numbers is the decimal symbol\n"
     "of the user's regional settings, as in the desktop program; csv and jsonl\n"
     "write every number as the shortest text that reads back to the same single-\n"
@@ -134,7 +141,12 @@ std::string UsageText() {
     for (const conversion::TInputLayout& layout : conversion::InputLayouts()) {
         if (layout.Named) helps.push_back(layout.Help);
     }
+    helps.push_back("the agencies' downloads' listed second plane is the auxiliary plane, and a moment tensor "
+                    "without planes gives its best double couple. Without --input a file is recognised by its "
+                    "content where a layout knows it (QuakeML, GeoJSON, ndk, F-net, ISC, ISC-GEM), anything else "
+                    "is read as nied");
     text += TableOption("--input LAYOUT", helps);
+    text += kUsageLayoutOptions;
     text += kUsageColumns;
     if (PELVARO_HAVE_PLOT) text += kUsagePlotOptions;
     text += kUsageHelpOptions;
@@ -248,6 +260,11 @@ std::string ParseArguments(const std::vector<std::string>& arguments, TOptions& 
             if (value.empty() || *end != '\0' || !(cell > 0 && cell <= 360))
                 return "--cell: '" + value + "' is not a cell size in degrees (above 0, at most 360)";
             options.Cell = cell;
+        } else if (OptionValue(arguments, i, "--author", value, error)) {
+            if (!error.empty()) return error;
+            options.Author = value;
+        } else if (a == "--all-mechanisms") {
+            options.AllMechanisms = true;
         } else if (ParsePlotOption(arguments, i, options.Plot, error)) {
             if (!error.empty()) return error;
         } else if (a == "-h" || a == "--help") {

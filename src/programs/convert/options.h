@@ -32,6 +32,8 @@ struct TOptions {
     formats::TColumnLayout Columns;  // --columns
     bool Header = false;              // --header
     double Cell = 1;                  // --cell: satsi's grid cells in degrees
+    std::string Author;          // --author: the ISC bulletin\'s agency (empty: all)
+    bool AllMechanisms = false;  // --all-mechanisms: QuakeML\'s every mechanism of an event
     TPlotRequest Plot;  // --plot and its options
     bool Help = false;
     bool Version = false;
