@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#include "platform/errors.h"
+#include "platform/file_access.h"
+#include "platform/file_system.h"
+
 namespace pelvaro::conversion {
 
 namespace {
@@ -57,6 +61,41 @@ const TInputLayout* DetectInputLayout(std::string_view firstBytes) {
         if (layout->Detect(firstBytes)) return layout;
     }
     return nullptr;
+}
+
+// The layout named, else the one whose test of the first bytes
+// takes them, else nied. A regular file is looked at and read again from
+// its start; of standard input the bytes are kept in the request and put
+// before the rest. Anything else (a named pipe) is not looked at.
+const TInputLayout& ChooseInputLayout(const std::string& name, TInputRequest& request) {
+    if (!name.empty()) return *FindInputLayout(name);
+    bool detects = false;
+    for (const TInputLayout& layout : InputLayouts()) detects = detects || bool(layout.Detect);
+    std::string head;
+    if (detects && request.Path == "-") {
+        TFileHandle in = TFileHandle::Borrow(request.Descriptor, "standard input");
+        head.resize(kDetectBytes);
+        std::size_t have = 0;
+        while (have < head.size()) {
+            const TReadResult r = in.Read(head.data() + have, head.size() - have);
+            if (r.ErrorCode != 0) throw EInOutError(r.ErrorCode, "standard input");
+            if (r.Count == 0) break;
+            have += r.Count;
+        }
+        head.resize(have);
+        request.Prefix = head;
+    } else if (detects && PathInfoOf(request.Path).Kind == TPathKind::Regular) {
+        try {
+            TFileHandle file = TFileHandle::OpenForReading(request.Path);
+            head.resize(kDetectBytes);
+            const TReadResult r = file.ReadAt(head.data(), head.size(), 0);
+            head.resize(r.ErrorCode != 0 ? 0 : r.Count);
+        } catch (const EInOutError&) {
+            // The reader meets the failure with its own message.
+        }
+    }
+    if (const TInputLayout* layout = DetectInputLayout(head)) return *layout;
+    return *FindInputLayout("nied");
 }
 
 }  // namespace pelvaro::conversion

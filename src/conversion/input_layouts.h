@@ -52,6 +52,12 @@ const TInputLayout* FindInputLayout(std::string_view name);
 void RegisterInputLayout(TInputLayout layout);
 // "a, b or c" of the names --input takes.
 std::string InputLayoutNames();
+// The layout named (empty: none), else the one whose test of the first
+// bytes takes the input's, else nied. A regular file is looked at and read
+// again from its start; of standard input ("-") the bytes are kept in
+// request.Prefix and read before the rest; anything else (a named pipe) is
+// not looked at.
+const TInputLayout& ChooseInputLayout(const std::string& name, TInputRequest& request);
 // The first layout whose Detect takes the bytes, or null.
 const TInputLayout* DetectInputLayout(std::string_view firstBytes);
 // How many first bytes detection looks at.

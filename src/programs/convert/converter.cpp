@@ -18,6 +18,7 @@
 #include "conversion/engine.h"
 #include "conversion/input_layouts.h"
 #include "conversion/output_formats.h"
+#include "conversion/outputs.h"
 #include "faultdata/fault_data.h"
 #include "files/input_reader.h"
 #include "options.h"
@@ -88,42 +89,6 @@ private:
     MessageHandler previous_;
 };
 
-// The layout --input names, else the one whose test of the first bytes
-// takes them, else nied. A regular file is looked at and read again from
-// its start; of standard input the bytes are kept in the request and put
-// before the rest. Anything else (a named pipe) is not looked at.
-const conversion::TInputLayout& ChooseLayout(const TOptions& options, const TConverterStreams& streams,
-                                              conversion::TInputRequest& request) {
-    if (!options.Layout.empty()) return *conversion::FindInputLayout(options.Layout);
-    bool detects = false;
-    for (const conversion::TInputLayout& layout : conversion::InputLayouts()) detects = detects || bool(layout.Detect);
-    std::string head;
-    if (detects && options.Input == "-") {
-        TFileHandle in = TFileHandle::Borrow(streams.Input, kStandardInput);
-        head.resize(conversion::kDetectBytes);
-        std::size_t have = 0;
-        while (have < head.size()) {
-            const TReadResult r = in.Read(head.data() + have, head.size() - have);
-            if (r.ErrorCode != 0) throw EInOutError(r.ErrorCode, kStandardInput);
-            if (r.Count == 0) break;
-            have += r.Count;
-        }
-        head.resize(have);
-        request.Prefix = head;
-    } else if (detects && PathInfoOf(options.Input).Kind == TPathKind::Regular) {
-        try {
-            TFileHandle file = TFileHandle::OpenForReading(options.Input);
-            head.resize(conversion::kDetectBytes);
-            const TReadResult r = file.ReadAt(head.data(), head.size(), 0);
-            head.resize(r.ErrorCode != 0 ? 0 : r.Count);
-        } catch (const EInOutError&) {
-            // The reader meets the failure with its own message.
-        }
-    }
-    if (const conversion::TInputLayout* layout = conversion::DetectInputLayout(head)) return *layout;
-    return *conversion::FindInputLayout("nied");
-}
-
 // Runs the whole conversion. Every error of the run ends here, with a
 // message naming the file and, for an invalid number, the line and token.
 int Convert(const TOptions& options, const TConverterStreams& streams, const TConverterTuning& tuning,
@@ -155,10 +120,9 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
         request.Header = options.Header;
         request.Author = options.Author;
         request.AllMechanisms = options.AllMechanisms;
-        const conversion::TInputLayout& layout = ChooseLayout(options, streams, request);
-        const std::unique_ptr<conversion::TRecordSource> source = layout.Make(request);
-        const conversion::TOutputFormat& format = *conversion::FindOutputFormat(options.Format);
-        conversion::TConversion conversion(*source, format, options.Plane,
+        const std::unique_ptr<conversion::TRecordSource> source =
+            conversion::ChooseInputLayout(options.Layout, request).Make(request);
+        conversion::TConversion conversion(*source, *conversion::FindOutputFormat(options.Format), options.Plane,
                                            {tuning.Threads, tuning.Routes, tuning.TemporaryBlock});
         conversion.Options.Cell = options.Cell;
         conversion.OnStage = [&stage](conversion::TStage now) {
@@ -166,74 +130,16 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
                     : now == conversion::TStage::Converting ? TStage::Converting
                                                             : TStage::Writing;
         };
-        conversion.Load();
-        // A format's first look at every record reads the input twice.
-        if (conversion.Surveys() && !source->Repeatable()) source->Keep();
-        stage = TStage::Writing;
-
-        // Every output is decided and prepared before anything is written,
-        // and put in place only once all are complete; a picture written in
-        // place or directly is written before the text.
-        const std::string textOutputName = outputName;
-#if PELVARO_HAVE_PLOT
-        std::unique_ptr<plot::TPictureFile> picture;
-        TDataSet pictureSet;
-        bool drawn = false;
-        auto draw = [&] {
-            if (!picture || drawn) return;
-            const std::vector<unsigned char> bytes =
-                PictureOf(options, source->Loaded() ? *source->DataSet() : pictureSet);
-            outputName = options.Plot.Path;
-            picture->Write(bytes);
-            outputName = textOutputName;
-            drawn = true;
-        };
+        conversion::TOutputs outputs;
+        if (options.HaveOutput && options.Output != "-") outputs.Path = options.Output;
+        outputs.Descriptor = streams.Output;
+        outputs.DescriptorName = kStandardOutput;
         if (options.Plot.Have) {
-            outputName = options.Plot.Path;
-            picture = std::make_unique<plot::TPictureFile>(options.Plot.Path);
-            outputName = textOutputName;
-            // A catalogue's records are kept for the picture as they pass.
-            if (!source->Loaded()) {
-                conversion.OnRun = [&pictureSet](const conversion::TSourceRun& run) {
-                    const std::int32_t before = pictureSet.DataCount;
-                    pictureSet.DataCount += run.Given->DataCount;
-                    pictureSet.Data.resize(static_cast<std::size_t>(pictureSet.DataCount) + 1);
-                    std::copy(run.Given->Data.begin() + 1, run.Given->Data.begin() + 1 + run.Given->DataCount,
-                              pictureSet.Data.begin() + 1 + before);
-                };
-            }
-            if (source->Loaded()) draw();
+            outputs.PicturePath = options.Plot.Path;
+            outputs.Draw = [&options](const TDataSet& set) { return PictureOf(options, set); };
         }
-#endif
-        TOutputFile text = !options.HaveOutput || options.Output == "-"
-                               ? TOutputFile::Borrowed(streams.Output, kStandardOutput)
-                               : TOutputFile(options.Output);
-        if (text.Mode() != TWriteMode::Temporary && conversion.NeedsCheck()) {
-            // An output written directly or in place keeps what it is given,
-            // and an existing file is cut before its first byte: every
-            // failure is met first, with the messages, and the text is
-            // written by a second pass without them.
-            if (!source->Repeatable()) {
-                stage = TStage::Reading;
-                source->Keep();
-            }
-            conversion.Check();
-        }
-#if PELVARO_HAVE_PLOT
-        if (picture && picture->WritesTarget()) draw();
-#endif
-        stage = TStage::Writing;
-        conversion.Write(text.File(), text.Mode() == TWriteMode::Direct, text.Mode() == TWriteMode::Temporary);
-#if PELVARO_HAVE_PLOT
-        draw();
-#endif
-        text.Commit();
-#if PELVARO_HAVE_PLOT
-        if (picture) {
-            outputName = options.Plot.Path;
-            picture->Commit();
-        }
-#endif
+        outputs.OnTarget = [&outputName](const std::string& name) { outputName = name; };
+        conversion::ConvertInto(conversion, *source, outputs);
         return kExitSuccess;
     } catch (const EInOutError& e) {
         errors << kProgram << ": ";
