@@ -20,7 +20,7 @@ namespace pelvaro::conversion {
 namespace {
 
 // Records per chunk that one thread takes: a few MB of text at most.
-constexpr std::int32_t kRecordsPerChunk = 4096;
+constexpr std::int32_t kRecordsPerChunk = 512;
 
 // The text of a pass on its way into the file, in blocks of a fixed size
 // where one is asked for.
