@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/errors.h"
+#include "platform/file_system.h"
 #include "platform/interrupts.h"
 
 namespace pelvaro {
@@ -29,6 +30,8 @@ TOutputFile TOutputFile::Borrowed(int descriptor, std::string name) {
 // fails at once, and says so. A device is written directly, as is anything
 // else (which the open refuses).
 TOutputFile::TOutputFile(const std::string& path) {
+    // A Windows device name (aux.kfl) is refused, as no file would be written.
+    RefuseDeviceNameAsOutput(path);
     const TOutputTarget target = InspectOutputTarget(path);
     target_ = target.Path;
     if (target.Kind == TTargetKind::Pipe) {
