@@ -275,6 +275,7 @@ public:
     // Bytes taken from the source so far, and line ends passed.
     std::size_t Consumed() const { return blockOffset_ + static_cast<std::size_t>(position_ - blockStart_); }
     long long LineEnds() const { return line_ - 1; }
+    long long Line() const { return line_; }
 
     void RaisePending() {
         if (pendingCode_ == 0) return;
@@ -425,7 +426,34 @@ void ValuePass(TByteSource& source, const std::string& sourceName, std::int32_t 
         ReadRecordValues(scanner, data[static_cast<std::size_t>(i)], routes.BlockScanner);
 }
 
+// The line that input record `record` begins on (its first number), or 0
+// when the data hold fewer records; read as the counting pass reads.
+long long LinePass(TByteSource& source, const std::string& sourceName, std::int32_t record) {
+    ClearFloatingPointErrors();
+    TRecordScanner scanner(source, sourceName, TRoutes{});
+    for (std::int32_t i = 1; !scanner.AtEndOfData(); ++i) {
+        if (i == record) return scanner.Line();
+        for (int k = 0; k < 3; ++k) scanner.ReadNumber(true);
+        scanner.SkipRestOfLine();
+    }
+    ClearFloatingPointErrors();
+    return 0;
+}
+
 }  // namespace
+
+long long LineOfRecord(const std::string& fileName, std::int32_t record) {
+    TFileHandle file = TFileHandle::OpenForReading(fileName);
+    TFileSource source(file, TRoutes{});
+    const long long line = LinePass(source, fileName, record);
+    file.Close();
+    return line;
+}
+
+long long LineOfRecordInText(std::string_view text, std::int32_t record) {
+    TTextSource source(text);
+    return LinePass(source, std::string(), record);
+}
 
 std::int32_t CountRecords(const std::string& fileName, TRoutes routes) {
     TFileHandle file = TFileHandle::OpenForReading(fileName);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstdio>
 #include <exception>
@@ -28,6 +29,7 @@
 #include "platform/file_access.h"
 #include "platform/file_replace.h"
 #include "platform/messages.h"
+#include "record_place.h"
 #include "record_writer.h"
 
 namespace pelvaro::convert {
@@ -158,6 +160,7 @@ public:
                 formats::TWriterSource source;
                 source.Name = input_.Name();
                 source.Columns = reader.Layout().Name;
+                columns_ = source.Columns;
                 // A meca table's title is its id, its magnitude always there.
                 for (int k = formats::kFirstCarried; k < formats::kColumnKinds; ++k) {
                     source.Carries[static_cast<std::size_t>(k - formats::kFirstCarried)] =
@@ -216,7 +219,7 @@ private:
     // others on threads of their own where they can be had; the parts'
     // messages are shown and their first failure thrown in record order.
     template <class TWork>
-    void OnParts(const TWork& work) {
+    void OnParts(const TWork& work, const TRecordPlaces* places = nullptr) {
         auto run = [&work](TPart& part) {
             TMessageCollector collector;
             try {
@@ -245,9 +248,26 @@ private:
         }
         ClearFloatingPointErrors();
         for (TPart& part : parts_) {
+            if (places != nullptr && (part.Failure || !part.Messages.empty())) {
+                ReplayWithPlaces(*places, part.First, part.Last, std::exchange(part.Failure, nullptr));
+                continue;
+            }
             for (const std::string& message : part.Messages) ShowMessage(message);
             if (part.Failure) std::rethrow_exception(std::exchange(part.Failure, nullptr));
         }
+    }
+
+    // The place of record i of the run: its line and the column of an angle
+    // (of the first plane, or of the listed second one).
+    TPlaceName PlaceName(const formats::TCatalogueRun& run, bool second) const {
+        return [this, &run, second](std::int32_t i, int angle) {
+            std::string place = input_.Name() + ":" + std::to_string(run.Entries[static_cast<std::size_t>(i - 1)].Line);
+            if (angle >= 0) {
+                const std::string& name = columns_[static_cast<std::size_t>((second ? formats::kStrike2 : formats::kStrike) + angle)];
+                if (!name.empty()) place += ": column " + name;
+            }
+            return place;
+        };
     }
 
     // The passes over the run's given planes, and where needed their
@@ -265,7 +285,10 @@ private:
             d.Rake = e.Rake;
         }
         TNoGrid noGrid;
-        RunPasses(given_, noGrid, tuning_.Threads, tuning_.Routes);
+        const TRecordPlaces givenPlaces{&given_, false, PlaceName(run, false)};
+        const TRecordPlaces auxiliaryPlaces{&given_, true, PlaceName(run, false)};
+        const TRecordPlaces secondPlaces{&second_, false, PlaceName(run, true)};
+        RunPasses(given_, noGrid, tuning_.Threads, tuning_.Routes, &givenPlaces);
         const int count = std::max(1, std::min(tuning_.Threads, static_cast<int>(n / kMinRecordsPerPart)));
         parts_.resize(static_cast<std::size_t>(count));
         for (int p = 0; p < count; ++p) {
@@ -303,7 +326,7 @@ private:
                 }
                 ComputeFaultPlanes(auxiliary, none, tuning_.Routes);
                 ComputeSlipLines(auxiliary, none, tuning_.Routes);
-            });
+            }, &auxiliaryPlaces);
         }
         if (!listed_) return;
         ResizeData(second_, n);
@@ -330,7 +353,7 @@ private:
                         Angles(second_.Data[static_cast<std::size_t>(i)]) + " is not the auxiliary plane " + Angles(a) +
                         " of the first (" + Degrees(off) + " degrees apart); the listed plane is used");
         }
-        RunPasses(second_, noGrid, tuning_.Threads, tuning_.Routes);
+        RunPasses(second_, noGrid, tuning_.Threads, tuning_.Routes, &secondPlaces);
     }
 
     // The part that holds record i of the run, and its mechanism.
@@ -410,6 +433,7 @@ private:
     std::vector<TPart> parts_;
     std::vector<double> off_;  // degrees between listed and computed auxiliary planes
     formats::TCellGrid grid_;
+    std::array<std::string, formats::kColumnKinds> columns_{};  // column names for messages
     bool mechanisms_ = false, listed_ = false, axes_ = false;
 };
 

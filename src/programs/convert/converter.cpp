@@ -24,6 +24,7 @@
 #include "catalogue_pipeline.h"
 #include "pipeline.h"
 #include "plot_step.h"
+#include "record_place.h"
 #include "record_stream.h"
 #include "record_writer.h"
 #include "platform/decimal_separator.h"
@@ -131,11 +132,24 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
 
         stage = TStage::Reading;
         TDataSet set;
-        LoadInput(options, streams, tuning.Threads, tuning.Routes, set);
+        std::string heldText;
+        LoadInput(options, streams, tuning.Threads, tuning.Routes, set, &heldText);
+        // The line of record i, found again in the input only for a message.
+        const bool held = options.Input == "-" || !heldText.empty();
+        const TPlaceName place = [&](std::int32_t record, int) {
+            long long line = 0;
+            try {
+                line = held ? LineOfRecordInText(heldText, record) : LineOfRecord(options.Input, record);
+            } catch (const EPelvaroError&) {
+            }
+            return line > 0 ? inputName + ":" + std::to_string(line) : inputName;
+        };
+        const TRecordPlaces givenPlaces{&set, false, place};
+        const TRecordPlaces auxiliaryPlaces{&set, true, place};
 
         stage = TStage::Converting;
         TNoGrid noGrid;
-        RunPasses(set, noGrid, tuning.Threads, tuning.Routes);
+        RunPasses(set, noGrid, tuning.Threads, tuning.Routes, &givenPlaces);
 
         stage = TStage::Writing;
         // The picture is written beside its file first and put in place after
@@ -162,7 +176,7 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
             const std::unique_ptr<TRecordWriter> writer = MakeRecordWriter(options.Format, options.Plane, source, false);
             WriteOutput(options, streams, [&](TFileHandle& file, TWriteMode mode) {
                 StreamRecords(file, set, *writer, tuning.Threads, mode != TWriteMode::Temporary,
-                              mode != TWriteMode::Direct);
+                              mode != TWriteMode::Direct, &auxiliaryPlaces);
             });
         }
 #if PELVARO_HAVE_PLOT
@@ -182,6 +196,18 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
         } else {
             errors << (stage == TStage::Writing ? "cannot write '" + outputName + "'" : "cannot read '" + inputName + "'")
                    << ": " << ReasonText(e.ErrorCode()) << " (error " << e.ErrorCode() << ")\n";
+        }
+    } catch (const EPlacedError& e) {
+        // A failure of the passes at its record's place.
+        errors << kProgram << ": " << e.Place << ": ";
+        try {
+            std::rethrow_exception(e.Original);
+        } catch (const EOverflow&) {
+            errors << "floating-point overflow in the conversion\n";
+        } catch (const EMathError& m) {
+            errors << MathErrorText(m) << " in the conversion\n";
+        } catch (const std::exception& other) {
+            errors << other.what() << '\n';
         }
     } catch (const EOverflow&) {
         if (stage == TStage::Reading) {

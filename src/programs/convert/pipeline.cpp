@@ -45,7 +45,7 @@ int ReadWhole(TFileHandle& file, std::string& text) {
 // into runs of records. Standard input, a pipe or a device is read once into
 // memory, since a second read would find nothing.
 void LoadInput(const TOptions& options, const TConverterStreams& streams, int threads, TRoutes routes,
-               TDataSet& set) {
+               TDataSet& set, std::string* heldText) {
     const std::string& path = options.Input;
     const TPathInfo info = path == "-" ? TPathInfo{} : PathInfoOf(path);
     const bool readByName = path != "-" && info.Kind != TPathKind::Other;
@@ -79,6 +79,7 @@ void LoadInput(const TOptions& options, const TConverterStreams& streams, int th
     ResizeData(set, count);
     set.DataCount = count;
     ReadRecordsFromText(text, name, count, set.Data, runs, routes);
+    if (heldText != nullptr) *heldText = std::move(text);
 }
 
 // Fewer records than this per thread are not worth a thread.
@@ -91,9 +92,27 @@ constexpr std::int32_t kMinRecordsPerThread = 4096;
 // order (pass by pass, record by record) is the one reported, and the
 // messages of the records before it are shown in record order; nothing after
 // it is shown.
-void RunPasses(TDataSet& set, TGridCells& grid, int threads, TRoutes routes) {
+void RunPasses(TDataSet& set, TGridCells& grid, int threads, TRoutes routes, const TRecordPlaces* places) {
     const std::int32_t count = set.DataCount;
     const int parts = std::min(threads, static_cast<int>(count / kMinRecordsPerThread));
+    if (parts < 2 && places != nullptr) {
+        // Messages and a failure are given again with their places.
+        std::exception_ptr failure;
+        bool messages = false;
+        {
+            TMessageCollector collector;
+            try {
+                ShowInputAngles(set, grid, routes);
+                ComputeFaultPlanes(set, grid, routes);
+                ComputeSlipLines(set, grid, routes);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            messages = !collector.Messages.empty();
+        }
+        if (failure || messages) ReplayWithPlaces(*places, 1, count, failure);
+        return;
+    }
     if (parts < 2) {
         ShowInputAngles(set, grid, routes);
         ComputeFaultPlanes(set, grid, routes);
@@ -142,6 +161,10 @@ void RunPasses(TDataSet& set, TGridCells& grid, int threads, TRoutes routes) {
     ClearFloatingPointErrors();
     for (int pass = 0; pass < kPasses; ++pass) {
         for (TPart& part : work) {
+            if (places != nullptr && (part.Failure[pass] || !part.Messages[pass].empty())) {
+                ReplayWithPlaces(*places, part.First, part.Last, part.Failure[pass]);
+                continue;
+            }
             for (const std::string& message : part.Messages[pass]) ShowMessage(message);
             if (part.Failure[pass]) std::rethrow_exception(part.Failure[pass]);
         }

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,7 +83,7 @@ void FormRun(const TDataSet& set, TRecordWriter& writer, bool output, TRun& run)
 // the next runs. The text of a writer that keeps state from record to record
 // is formed here, in order. With one thread it forms the runs itself.
 void Sweep(const TDataSet& set, TRecordWriter& writer, int threads, TFileHandle* file, bool showMessages,
-           bool temporary) {
+           bool temporary, const TRecordPlaces* places) {
     const std::int64_t count = set.DataCount;
     if (count <= 0) return;
     const std::int64_t runCount = (count - 1) / kRecordsPerRun + 1;
@@ -92,6 +93,13 @@ void Sweep(const TDataSet& set, TRecordWriter& writer, int threads, TFileHandle*
     };
     // Shows the run's messages and writes its text; throws its failure.
     auto take = [&](TRun& run) {
+        if (places != nullptr && (run.Failure || (showMessages && !run.Messages.empty()))) {
+            // The auxiliary planes' messages and failure with their places.
+            std::optional<TMessageCollector> quiet;
+            if (!showMessages) quiet.emplace();
+            ReplayWithPlaces(*places, run.First, run.Last, run.Failure);
+            run.Messages.clear();
+        }
         if (showMessages) {
             for (const std::string& message : run.Messages) ShowMessage(message);
         }
@@ -158,7 +166,7 @@ void Sweep(const TDataSet& set, TRecordWriter& writer, int threads, TFileHandle*
     } catch (const std::exception&) {
         // No more threads to be had: those there are take all the runs.
     }
-    if (pool.empty()) return Sweep(set, writer, 1, file, showMessages, temporary);
+    if (pool.empty()) return Sweep(set, writer, 1, file, showMessages, temporary, places);
     {
         std::lock_guard lock(mutex);
         workers = pool.size();
@@ -196,14 +204,14 @@ void Sweep(const TDataSet& set, TRecordWriter& writer, int threads, TFileHandle*
 }  // namespace
 
 void StreamRecords(TFileHandle& file, const TDataSet& set, TRecordWriter& writer, int threads,
-                   bool checkFirst, bool temporary) {
+                   bool checkFirst, bool temporary, const TRecordPlaces* places) {
     // Only the auxiliary planes' passes can fail or warn here.
     const bool check = checkFirst && writer.NeedsAuxiliary();
-    if (check) Sweep(set, writer, threads, nullptr, true, temporary);
+    if (check) Sweep(set, writer, threads, nullptr, true, temporary, places);
     TTextBuffer text;
     writer.Begin(set.DataCount, text);
     if (text.Size() > 0) file.Write(text.Data(), text.Size());
-    Sweep(set, writer, threads, &file, !check, temporary);
+    Sweep(set, writer, threads, &file, !check, temporary, places);
     text.Clear();
     writer.End(text);
     if (text.Size() > 0) file.Write(text.Data(), text.Size());

@@ -7,6 +7,7 @@
 
 #include "faultdata/fault_data.h"
 #include "platform/file_access.h"
+#include "record_place.h"
 #include "record_writer.h"
 
 namespace pelvaro::convert {
@@ -17,8 +18,10 @@ namespace pelvaro::convert {
 // give them, in record order. With checkFirst (an output that keeps what it
 // is given, such as standard output) every run is derived once without
 // output before the first byte is written, so a failure writes nothing.
-// temporary marks a file whose disk writes may start early.
+// temporary marks a file whose disk writes may start early. With places
+// (the auxiliary planes of set's records) messages and failures name their
+// record.
 void StreamRecords(TFileHandle& file, const TDataSet& set, TRecordWriter& writer, int threads,
-                   bool checkFirst, bool temporary);
+                   bool checkFirst, bool temporary, const TRecordPlaces* places = nullptr);
 
 }  // namespace pelvaro::convert
