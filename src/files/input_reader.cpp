@@ -426,33 +426,34 @@ void ValuePass(TByteSource& source, const std::string& sourceName, std::int32_t 
         ReadRecordValues(scanner, data[static_cast<std::size_t>(i)], routes.BlockScanner);
 }
 
-// The line that input record `record` begins on (its first number), or 0
-// when the data hold fewer records; read as the counting pass reads.
-long long LinePass(TByteSource& source, const std::string& sourceName, std::int32_t record) {
+// The line that each input record begins on (its first number), read as
+// the counting pass reads.
+std::vector<long long> LinePass(TByteSource& source, const std::string& sourceName) {
     ClearFloatingPointErrors();
     TRecordScanner scanner(source, sourceName, TRoutes{});
-    for (std::int32_t i = 1; !scanner.AtEndOfData(); ++i) {
-        if (i == record) return scanner.Line();
+    std::vector<long long> lines(1, 0);
+    while (!scanner.AtEndOfData()) {
+        lines.push_back(scanner.Line());
         for (int k = 0; k < 3; ++k) scanner.ReadNumber(true);
         scanner.SkipRestOfLine();
     }
     ClearFloatingPointErrors();
-    return 0;
+    return lines;
 }
 
 }  // namespace
 
-long long LineOfRecord(const std::string& fileName, std::int32_t record) {
+std::vector<long long> LinesOfRecords(const std::string& fileName) {
     TFileHandle file = TFileHandle::OpenForReading(fileName);
     TFileSource source(file, TRoutes{});
-    const long long line = LinePass(source, fileName, record);
+    std::vector<long long> lines = LinePass(source, fileName);
     file.Close();
-    return line;
+    return lines;
 }
 
-long long LineOfRecordInText(std::string_view text, std::int32_t record) {
+std::vector<long long> LinesOfRecordsInText(std::string_view text) {
     TTextSource source(text);
-    return LinePass(source, std::string(), record);
+    return LinePass(source, std::string());
 }
 
 std::int32_t CountRecords(const std::string& fileName, TRoutes routes) {

@@ -134,15 +134,21 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
         TDataSet set;
         std::string heldText;
         LoadInput(options, streams, tuning.Threads, tuning.Routes, set, &heldText);
-        // The line of record i, found again in the input only for a message.
+        // The line of record i, found again in the input only for a message
+        // (once for all of them).
         const bool held = options.Input == "-" || !heldText.empty();
+        std::vector<long long> lines;
+        bool linesRead = false;
         const TPlaceName place = [&](std::int32_t record, int) {
-            long long line = 0;
-            try {
-                line = held ? LineOfRecordInText(heldText, record) : LineOfRecord(options.Input, record);
-            } catch (const EPelvaroError&) {
+            if (!linesRead) {
+                linesRead = true;
+                try {
+                    lines = held ? LinesOfRecordsInText(heldText) : LinesOfRecords(options.Input);
+                } catch (const EPelvaroError&) {
+                }
             }
-            return line > 0 ? inputName + ":" + std::to_string(line) : inputName;
+            const auto i = static_cast<std::size_t>(record);
+            return i < lines.size() ? inputName + ":" + std::to_string(lines[i]) : inputName;
         };
         const TRecordPlaces givenPlaces{&set, false, place};
         const TRecordPlaces auxiliaryPlaces{&set, true, place};
