@@ -24,6 +24,9 @@ struct TCatalogueOptions {
     TCatalogueKind Kind = TCatalogueKind::Columns;
     TColumnLayout Columns;  // --columns: fields given by number; these win over a header's names
     bool Header = false;    // --header: the first data line names the columns
+    // Whether the run keeps the texts of the carried fields (for an output
+    // that writes none of them, a long field then costs nothing).
+    bool CarryTexts = true;
 };
 
 // Where the bytes come from, block by block; a failed read sets errorCode.
@@ -99,7 +102,8 @@ private:
     bool NextRecord(std::string_view& record, long long& line);
     bool Refill();
     bool DetectFromFirstLine();
-    std::size_t RecordEnd(std::size_t from, bool& complete, bool anySeparator = false) const;
+    bool ScanRecord(bool anySeparator);
+    void ResetScan();
     void Prepare(std::string_view firstLine, long long line);
     void ParseRecord(std::string_view record, long long line, TCatalogueRun& run);
     float Angle(int kind, long long line) const;
@@ -117,7 +121,12 @@ private:
     std::string buffer_;
     std::size_t position_ = 0;
     bool ended_ = false;
-    bool started_ = false;
+    bool bomChecked_ = false;
+    // The scan of the record at position_: where it goes on, in a quoted
+    // field or at a field's start; its end and the length of its line end
+    // once found. detect_: where the look for the first line goes on.
+    std::size_t scan_ = 0, detect_ = 0, end_ = 0, lineEndSize_ = 0;
+    bool quoted_ = false, fieldStart_ = true;
     long long line_ = 1;  // line at position_
     long long records_ = 0;
 

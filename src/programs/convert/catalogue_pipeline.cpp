@@ -81,24 +81,42 @@ public:
             stream_ = true;
             return;
         }
-        const char* folder = std::getenv("TMPDIR");
-        const std::string spoolPath =
-            TemporaryNameBeside(std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/pelvaro-input");
+        const char* variable = std::getenv("TMPDIR");
+        const std::string folder = variable != nullptr && *variable != '\0' ? variable : "/tmp";
+        const std::string spoolPath = TemporaryNameBeside(folder + "/pelvaro-input");
         {
-            TFileHandle spool = TFileHandle::CreateNewForWriting(spoolPath);
+            // A failure to make, write or reopen the copy is the temporary
+            // folder's (missing, full, not writable), not the input's.
+            TFileHandle spool;
+            try {
+                spool = TFileHandle::CreateNewForWriting(spoolPath);
+            } catch (const EInOutError& e) {
+                throw ETemporaryCopyError(e.ErrorCode(), folder);
+            }
             struct TRemove {
                 const std::string& Path;
                 ~TRemove() { RemoveFileQuietly(Path); }
             } remove{spoolPath};
             std::unique_ptr<char[]> buffer(new char[kReadChunk]);
-            for (;;) {
-                const TReadResult r = file_.Read(buffer.get(), kReadChunk);
-                if (r.ErrorCode != 0) throw EInOutError(r.ErrorCode, name_);
-                if (r.Count == 0) break;
-                spool.Write(buffer.get(), r.Count);
+            try {
+                for (;;) {
+                    const TReadResult r = file_.Read(buffer.get(), kReadChunk);
+                    if (r.ErrorCode != 0) throw EInOutError(r.ErrorCode, name_);
+                    if (r.Count == 0) break;
+                    try {
+                        spool.Write(buffer.get(), r.Count);
+                    } catch (const EInOutError& e) {
+                        throw ETemporaryCopyError(e.ErrorCode(), folder);
+                    }
+                }
+                spool.Close();
+                file_ = TFileHandle::OpenForReading(spoolPath);
+            } catch (const ETemporaryCopyError&) {
+                throw;
+            } catch (const EInOutError& e) {
+                if (e.Path() == name_) throw;
+                throw ETemporaryCopyError(e.ErrorCode(), folder);
             }
-            spool.Close();
-            file_ = TFileHandle::OpenForReading(spoolPath);
         }
     }
     const std::string& Name() const { return name_; }
@@ -121,6 +139,10 @@ formats::TCatalogueOptions CatalogueOptions(const TOptions& options) {
                                                       : formats::TCatalogueKind::Columns;
     c.Columns = options.Columns;
     c.Header = options.Header;
+    // Only these formats write carried fields.
+    c.CarryTexts = options.Format == TOutputFormat::Csv || options.Format == TOutputFormat::Jsonl ||
+                   options.Format == TOutputFormat::Satsi || options.Format == TOutputFormat::MecaA ||
+                   options.Format == TOutputFormat::MecaC;
     return c;
 }
 

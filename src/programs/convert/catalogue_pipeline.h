@@ -9,10 +9,19 @@
 
 #include "converter.h"
 #include "options.h"
+#include "platform/errors.h"
 
 namespace pelvaro::convert {
 
 enum class TCatalogueStage { Reading, Converting, Writing };
+
+// The copy of an input that is read twice (standard input, a pipe) could
+// not be made in the temporary folder (TMPDIR, else /tmp).
+class ETemporaryCopyError : public EInOutError {
+public:
+    ETemporaryCopyError(int errorCode, std::string folder) : EInOutError(errorCode), Folder(std::move(folder)) {}
+    std::string Folder;
+};
 
 // Converts the input named by options (not the NIED input) into the output.
 // stage is told what the conversion is doing, for the messages of errors.

@@ -192,6 +192,9 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
         }
 #endif
         return kExitSuccess;
+    } catch (const ETemporaryCopyError& e) {
+        errors << kProgram << ": cannot copy " << inputName << " into the temporary folder '" << e.Folder
+               << "' (TMPDIR): " << ReasonText(e.ErrorCode()) << " (error " << e.ErrorCode() << ")\n";
     } catch (const EInOutError& e) {
         errors << kProgram << ": ";
         if (stage == TStage::Reading && e.ErrorCode() == io_codes::InvalidNumber) {
