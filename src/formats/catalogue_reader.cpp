@@ -247,16 +247,19 @@ void TCatalogueReader::Prepare(std::string_view firstLine, long long line) {
         layout_ = options_.Columns;
         if (options_.Header) {
             std::string reason;
-            if (!SplitFields(firstLine, separator_, fields_, scratch_, reason)) Fail(line, reason);
+            if (!SplitHeaderFields(firstLine, separator_, fields_, scratch_, reason)) Fail(line, reason);
             std::vector<std::string> notes;
             const std::string error = MatchHeader(fields_, firstLine, options_.Columns, layout_, notes);
             if (!error.empty()) Fail(line, error);
             for (const std::string& note : notes) ShowMessage(sourceName_ + ":" + std::to_string(line) + ": " + note);
+            std::vector<TField>().swap(fields_);  // a header of many columns: its fields go
         }
+        for (int k = 0; k < kColumnKinds; ++k) keep_ = std::max(keep_, static_cast<std::size_t>(layout_.Field[static_cast<std::size_t>(k)] + 1));
         break;
     case TCatalogueKind::MecaA:
     case TCatalogueKind::MecaC: {
         const bool c = options_.Kind == TCatalogueKind::MecaC;
+        keep_ = 16;  // up to the plot position and the title's first field
         const int kinds[] = {kLon, kLat, kDepth, kStrike, kDip, kRake};
         for (int f = 0; f < 6; ++f) layout_.Set(kinds[f], f, FieldName(ColumnKindName(kinds[f]), f));
         if (c) {
@@ -275,8 +278,8 @@ float TCatalogueReader::Angle(int kind, long long line) const {
     const int f = layout_.Field[static_cast<std::size_t>(kind)];
     const std::string& name = layout_.Name[static_cast<std::size_t>(kind)];
     if (static_cast<std::size_t>(f) >= fields_.size()) {
-        Fail(line, "column " + name + " missing: the line has " + std::to_string(fields_.size()) + " field" +
-                       (fields_.size() == 1 ? "" : "s"));
+        Fail(line, "column " + name + " missing: the line has " + std::to_string(fieldCount_) + " field" +
+                       (fieldCount_ == 1 ? "" : "s"));
     }
     const std::string_view text = fields_[static_cast<std::size_t>(f)].Text;
     if (text.empty()) Fail(line, "column " + name + " is empty");
@@ -300,8 +303,8 @@ void TCatalogueReader::Carry(TCatalogueRun& run, TCatalogueEntry& e, int kind, s
 
 void TCatalogueReader::ParseRecord(std::string_view record, long long line, TCatalogueRun& run) {
     std::string reason;
-    if (!SplitFields(record, separator_, fields_, scratch_, reason)) Fail(line, reason);
-    if (separator_ != TSeparator::Blanks && fields_.size() == 1) {
+    if (!SplitFields(record, separator_, fields_, scratch_, reason, keep_, &fieldCount_)) Fail(line, reason);
+    if (separator_ != TSeparator::Blanks && fieldCount_ == 1) {
         Fail(line, std::string("no '") + SeparatorChar(separator_) + "' between the fields, as on line " +
                        std::to_string(firstDataLine_));
     }
@@ -329,7 +332,7 @@ void TCatalogueReader::ParseRecord(std::string_view record, long long line, TCat
     const std::size_t magField = c ? 9 : 6;
     if (fields_.size() <= magField + (c ? 1 : 0)) {
         Fail(line, std::string(c ? "mantissa and exponent" : "mag") + " missing: the line has " +
-                       std::to_string(fields_.size()) + " fields, a meca-" + (c ? "c" : "a") + " line at least " +
+                       std::to_string(fieldCount_) + " fields, a meca-" + (c ? "c" : "a") + " line at least " +
                        std::to_string(magField + (c ? 2 : 1)));
     }
     for (int k : {kLon, kLat, kDepth}) {

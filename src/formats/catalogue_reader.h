@@ -131,6 +131,8 @@ private:
     long long records_ = 0;
 
     std::vector<TField> fields_;
+    std::size_t keep_ = 0;        // fields kept of a data line: up to the last one used
+    std::size_t fieldCount_ = 0;  // fields of the line
     std::string scratch_;
 };
 
