@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "files/input_reader.h"
 #include "platform/errors.h"
@@ -71,6 +72,37 @@ std::string_view TTextBlocks::NextBlock(int& errorCode) {
     return block;
 }
 
+void TReadBuffer::Resize(std::size_t capacity) {
+    if (capacity == capacity_) return;
+    if (capacity == 0) {
+        std::free(data_);
+        data_ = nullptr;
+        capacity_ = 0;
+        return;
+    }
+    void* grown = std::realloc(data_, capacity);
+    if (grown == nullptr) throw std::bad_alloc();
+    data_ = static_cast<char*>(grown);
+    capacity_ = capacity;
+}
+
+void TReadBuffer::Reserve(std::size_t capacity) {
+    if (capacity > capacity_) Resize(capacity);
+}
+
+void TReadBuffer::Append(std::string_view bytes) {
+    if (bytes.empty()) return;
+    Reserve(size_ + bytes.size());
+    std::memcpy(data_ + size_, bytes.data(), bytes.size());
+    size_ += bytes.size();
+}
+
+void TReadBuffer::ErasePrefix(std::size_t n) {
+    if (n == 0) return;
+    std::memmove(data_, data_ + n, size_ - n);
+    size_ -= n;
+}
+
 TCatalogueReader::TCatalogueReader(TByteBlocks& source, std::string sourceName, TCatalogueOptions options)
     : source_(source), sourceName_(std::move(sourceName)), options_(std::move(options)) {}
 
@@ -81,11 +113,11 @@ void TCatalogueReader::Fail(long long line, const std::string& detail) const {
 bool TCatalogueReader::Refill() {
     if (ended_) return false;
     // What was taken goes; a buffer grown for a long record shrinks again.
-    buffer_.erase(0, position_);
+    buffer_.ErasePrefix(position_);
     scan_ -= position_;
     detect_ -= position_;
     position_ = 0;
-    if (buffer_.capacity() > 2 * (buffer_.size() + kBlockSize) + (std::size_t{1} << 20)) buffer_.shrink_to_fit();
+    if (buffer_.capacity() > 2 * (buffer_.size() + kBlockSize) + (std::size_t{1} << 20)) buffer_.ShrinkToFit();
     int errorCode = 0;
     std::string_view block = source_.NextBlock(errorCode);
     if (errorCode != 0) throw EInOutError(errorCode, sourceName_);
@@ -97,17 +129,17 @@ bool TCatalogueReader::Refill() {
     }
     // Grown in steps of an eighth: a long record costs little more than itself.
     if (buffer_.size() + block.size() > buffer_.capacity())
-        buffer_.reserve(buffer_.size() + block.size() + std::max(buffer_.size() / 8, kBlockSize));
-    buffer_.append(block);
+        buffer_.Reserve(buffer_.size() + block.size() + std::max(buffer_.size() / 8, kBlockSize));
+    buffer_.Append(block);
     if (!bomChecked_) {
         // A byte-order mark that spreadsheet programs put before UTF-8 text,
         // also when its bytes come in more than one read.
         const std::string_view bom = "\xEF\xBB\xBF";
         const std::size_t n = std::min(buffer_.size(), bom.size());
-        if (buffer_.compare(0, n, bom.substr(0, n)) != 0) {
+        if (buffer_.View().substr(0, n) != bom.substr(0, n)) {
             bomChecked_ = true;
         } else if (n == bom.size()) {
-            buffer_.erase(0, bom.size());
+            buffer_.ErasePrefix(bom.size());
             bomChecked_ = true;
         } else if (ended_) {
             bomChecked_ = true;
@@ -234,7 +266,7 @@ bool TCatalogueReader::DetectFromFirstLine() {
         Refill();
         return false;
     }
-    separator_ = DetectSeparator(std::string_view(buffer_).substr(position_, end_ - position_));
+    separator_ = DetectSeparator(buffer_.View().substr(position_, end_ - position_));
     ResetScan();
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -83,6 +84,31 @@ struct TCatalogueRun {
     static std::size_t Slot(int kind) { return static_cast<std::size_t>(kind - kFirstCarried); }
 };
 
+// The reader's bytes: a block of memory grown with realloc, which moves a
+// large block by remapping its pages rather than copying them, so a long
+// record never needs room for two copies of itself.
+class TReadBuffer {
+public:
+    TReadBuffer() = default;
+    TReadBuffer(const TReadBuffer&) = delete;
+    TReadBuffer& operator=(const TReadBuffer&) = delete;
+    ~TReadBuffer() { std::free(data_); }
+
+    const char* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    std::size_t capacity() const { return capacity_; }
+    std::string_view View() const { return {data_, size_}; }
+    void Reserve(std::size_t capacity);
+    void Append(std::string_view bytes);
+    void ErasePrefix(std::size_t n);
+    void ShrinkToFit() { Resize(size_); }
+
+private:
+    void Resize(std::size_t capacity);
+    char* data_ = nullptr;
+    std::size_t size_ = 0, capacity_ = 0;
+};
+
 class TCatalogueReader {
 public:
     TCatalogueReader(TByteBlocks& source, std::string sourceName, TCatalogueOptions options);
@@ -118,7 +144,7 @@ private:
     bool prepared_ = false;
     long long firstDataLine_ = 0;
 
-    std::string buffer_;
+    TReadBuffer buffer_;
     std::size_t position_ = 0;
     bool ended_ = false;
     bool bomChecked_ = false;
