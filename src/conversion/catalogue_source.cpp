@@ -14,6 +14,7 @@
 #include "platform/file_system.h"
 #include "platform/messages.h"
 #include "conversion/passes.h"
+#include "conversion/record_place.h"
 
 namespace pelvaro::conversion {
 
@@ -102,12 +103,12 @@ public:
         if (atOffsets_) return;
         TScratchFile spool("pelvaro-input");
         std::unique_ptr<char[]> buffer(new char[kReadChunk]);
-        if (!request_.Prefix.empty()) spool.File().Write(request_.Prefix.data(), request_.Prefix.size());
+        if (!request_.Prefix.empty()) spool.Write(request_.Prefix.data(), request_.Prefix.size());
         for (;;) {
             const TReadResult r = file_.Read(buffer.get(), kReadChunk);
             if (r.ErrorCode != 0) throw EInOutError(r.ErrorCode, name_);
             if (r.Count == 0) break;
-            spool.File().Write(buffer.get(), r.Count);
+            spool.Write(buffer.get(), r.Count);
         }
         file_ = spool.ReadBack();
         atOffsets_ = true;
@@ -183,8 +184,22 @@ public:
                         " degrees apart); the listed plane is used");
         }
         TNoGrid noGrid;
-        RunPasses(second_, noGrid, needs.Threads, needs.Routes);
+        const TRecordPlaces places{&second_, false,
+                                   [this, &run](std::int32_t i, int angle) { return PlaceOf(run, i, angle, true); }};
+        RunPasses(second_, noGrid, needs.Threads, needs.Routes, &places);
         run.Listed = &second_;
+    }
+
+    // Its line and the column of an angle (of the first plane, or of the
+    // listed second one).
+    std::string PlaceOf(const TSourceRun&, std::int32_t i, int angle, bool second) const override {
+        std::string place = name_ + ":" + std::to_string(run_.Entries[static_cast<std::size_t>(i - 1)].Line);
+        if (angle >= 0) {
+            const std::string& column =
+                layout_.Name[static_cast<std::size_t>((second ? formats::kStrike2 : formats::kStrike) + angle)];
+            if (!column.empty()) place += ": column " + column;
+        }
+        return place;
     }
 
     formats::TWriterSource Describe() const override {

@@ -5,11 +5,14 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <optional>
+#include <utility>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "conversion/passes.h"
+#include "conversion/record_place.h"
 #include "mechanism/auxiliary_data.h"
 #include "platform/errors.h"
 #include "platform/extended.h"
@@ -75,8 +78,11 @@ struct TDerivation {
 
 class TSweep {
 public:
-    TSweep(const TSourceRun& run, TRecordWriter& writer, TDerivation derive, bool carries, bool output)
-        : run_(run), writer_(writer), derive_(derive), carries_(carries), output_(output) {}
+    TSweep(const TSourceRun& run, TRecordWriter& writer, TDerivation derive, bool carries, bool output,
+           const TRecordPlaces* places)
+        : run_(run), writer_(writer), derive_(derive), carries_(carries), output_(output), places_(places) {}
+    // The auxiliary planes' records with their places.
+    const TRecordPlaces* Places() const { return derive_.Auxiliary ? places_ : nullptr; }
 
     std::int32_t Count() const { return run_.Given->DataCount; }
 
@@ -144,6 +150,7 @@ private:
     TDerivation derive_;
     bool carries_;
     bool output_;
+    const TRecordPlaces* places_;
 };
 
 // One sweep over the records of a run, chunk by chunk. Worker threads form
@@ -161,6 +168,13 @@ void Sweep(const TSweep& sweep, int threads, TSink& sink, bool showMessages) {
         chunk.Last = static_cast<std::int32_t>(std::min<std::int64_t>((j + 1) * kRecordsPerChunk, count));
     };
     auto take = [&](TChunk& chunk) {
+        if (sweep.Places() != nullptr && (chunk.Failure || (showMessages && !chunk.Messages.empty()))) {
+            // The auxiliary planes' messages and failure with their places.
+            std::optional<TMessageCollector> quiet;
+            if (!showMessages) quiet.emplace();
+            ReplayWithPlaces(*sweep.Places(), chunk.First, chunk.Last, std::exchange(chunk.Failure, nullptr));
+            chunk.Messages.clear();
+        }
         if (showMessages) {
             for (const std::string& message : chunk.Messages) ShowMessage(message);
         }
@@ -276,7 +290,12 @@ void TConversion::Load() {
                               settings_.Routes});
     if (OnStage) OnStage(TStage::Converting);
     TNoGrid noGrid;
-    RunPasses(*source_.DataSet(), noGrid, settings_.Threads, settings_.Routes);
+    TSourceRun whole;
+    whole.Given = source_.DataSet();
+    const TRecordPlaces given{whole.Given, false, [this, &whole](std::int32_t i, int angle) {
+                                  return source_.PlaceOf(whole, i, angle, false);
+                              }};
+    RunPasses(*source_.DataSet(), noGrid, settings_.Threads, settings_.Routes, &given);
 }
 
 bool TConversion::NeedsCheck() const {
@@ -357,7 +376,10 @@ void TConversion::Pass(TFileHandle* file, bool showMessages, bool direct, bool t
         if (!run.Passed) {
             stage(TStage::Converting);
             TNoGrid noGrid;
-            RunPasses(*run.Given, noGrid, settings_.Threads, settings_.Routes);
+            const TRecordPlaces given{run.Given, false, [this, &run](std::int32_t i, int angle) {
+                                          return source_.PlaceOf(run, i, angle, false);
+                                      }};
+            RunPasses(*run.Given, noGrid, settings_.Threads, settings_.Routes, &given);
             source_.AfterPasses(run, needs);
         }
         if (first && OnRun) OnRun(run);
@@ -366,7 +388,10 @@ void TConversion::Pass(TFileHandle* file, bool showMessages, bool direct, bool t
         derive.Auxiliary = planes_ != TPlaneChoice::Given && run.Listed == nullptr;
         derive.Axes = format_.Needs.Axes;
         derive.Angles = format_.Needs.SecondPlane && run.Listed == nullptr;
-        const TSweep sweep(run, *writer, derive, source_.CarriesFields(), file != nullptr);
+        const TRecordPlaces auxiliary{run.Given, true, [this, &run](std::int32_t i, int angle) {
+                                          return source_.PlaceOf(run, i, angle, false);
+                                      }};
+        const TSweep sweep(run, *writer, derive, source_.CarriesFields(), file != nullptr, &auxiliary);
         Sweep(sweep, settings_.Threads, sink, showMessages);
     }
     stage(TStage::Writing);

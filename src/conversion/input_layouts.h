@@ -26,6 +26,9 @@ struct TInputRequest {
     bool Header = false;             // --header
     std::string Author;              // --author: the ISC bulletin's agency (empty: all)
     bool AllMechanisms = false;      // --all-mechanisms: QuakeML's every mechanism of an event
+    // Whether the output writes the carried fields (else a reader need not
+    // keep their texts).
+    bool CarryTexts = true;
     // Bytes already taken from Descriptor to recognise the layout, read
     // before the rest.
     std::string Prefix;

@@ -3,6 +3,7 @@
 // the whole data set, before any output is opened.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "conversion/input_layouts.h"
 #include "files/input_reader.h"
@@ -57,6 +58,20 @@ public:
         return true;
     }
 
+    // The line of record i, found again in the input only for a message
+    // (once for all of them).
+    std::string PlaceOf(const TSourceRun&, std::int32_t i, int, bool) const override {
+        if (!linesRead_) {
+            linesRead_ = true;
+            try {
+                lines_ = held_ ? LinesOfRecordsInText(text_) : LinesOfRecords(request_.Path);
+            } catch (const EPelvaroError&) {
+            }
+        }
+        const auto k = static_cast<std::size_t>(i);
+        return k < lines_.size() ? name_ + ":" + std::to_string(lines_[k]) : name_;
+    }
+
     // A regular file is read by name, twice, on one thread; with more
     // threads it is opened once and held against writers while both passes
     // read it at offsets, each pass split into runs of records. Standard
@@ -98,6 +113,9 @@ public:
         ResizeData(set_, count);
         set_.DataCount = count;
         ReadRecordsFromText(text, name_, count, set_.Data, runs, needs.Routes);
+        // Kept for the places of messages: it cannot be read again.
+        text_ = std::move(text);
+        held_ = true;
     }
 
 private:
@@ -105,6 +123,10 @@ private:
     std::string name_;
     TDataSet set_;
     bool given_ = false;  // the one run went out in this pass
+    std::string text_;    // an input read once (standard input, a pipe)
+    bool held_ = false;
+    mutable std::vector<long long> lines_;
+    mutable bool linesRead_ = false;
 };
 
 }  // namespace

@@ -23,6 +23,9 @@ public:
 // the outcome needs care: the first failure in the order of one thread
 // (pass by pass, record by record) is the one thrown, after the messages of
 // the records before it in that order; nothing after it is shown.
-void RunPasses(TDataSet& set, TGridCells& grid, int threads, TRoutes routes = {});
+// With places, the messages and a failure of a part are given again with
+// their records' places (record_place.h).
+void RunPasses(TDataSet& set, TGridCells& grid, int threads, TRoutes routes = {},
+               const struct TRecordPlaces* places = nullptr);
 
 }  // namespace pelvaro::conversion

@@ -64,6 +64,16 @@ public:
     // first run is read).
     virtual formats::TWriterSource Describe() const = 0;
     virtual bool CarriesFields() const = 0;
+    // The place of record i of a run in messages ("file:line", and a
+    // catalogue's column of angle 0..2 of the first plane, or of the listed
+    // second one).
+    virtual std::string PlaceOf(const TSourceRun& run, std::int32_t i, int angle, bool second) const {
+        (void)run;
+        (void)i;
+        (void)angle;
+        (void)second;
+        return Name();
+    }
     // The whole data set of a Loaded source; null otherwise.
     virtual TDataSet* DataSet() { return nullptr; }
 };

@@ -38,6 +38,7 @@ struct TRecordView {
 struct TWriterNeeds {
     bool Axes = false;         // the P, T and B axes and the regime
     bool SecondPlane = false;  // the other plane's angles whatever the plane choice
+    bool Carried = false;      // a catalogue's carried texts
     // Bytes per write to standard output, a device or a pipe (0: as formed).
     std::size_t DirectBlock = 0;
 };

@@ -274,6 +274,7 @@ public:
     // Bytes taken from the source so far, and line ends passed.
     std::size_t Consumed() const { return blockOffset_ + static_cast<std::size_t>(position_ - blockStart_); }
     long long LineEnds() const { return line_ - 1; }
+    long long Line() const { return line_; }
 
     void RaisePending() {
         if (pendingCode_ == 0) return;
@@ -424,7 +425,35 @@ void ValuePass(TByteSource& source, const std::string& sourceName, std::int32_t 
         ReadRecordValues(scanner, data[static_cast<std::size_t>(i)], routes.BlockScanner);
 }
 
+// The line that each input record begins on (its first number), read as
+// the counting pass reads.
+std::vector<long long> LinePass(TByteSource& source, const std::string& sourceName) {
+    ClearFloatingPointErrors();
+    TRecordScanner scanner(source, sourceName, TRoutes{});
+    std::vector<long long> lines(1, 0);
+    while (!scanner.AtEndOfData()) {
+        lines.push_back(scanner.Line());
+        for (int k = 0; k < 3; ++k) scanner.ReadNumber(true);
+        scanner.SkipRestOfLine();
+    }
+    ClearFloatingPointErrors();
+    return lines;
+}
+
 }  // namespace
+
+std::vector<long long> LinesOfRecords(const std::string& fileName) {
+    TFileHandle file = TFileHandle::OpenForReading(fileName);
+    TFileSource source(file, TRoutes{});
+    std::vector<long long> lines = LinePass(source, fileName);
+    file.Close();
+    return lines;
+}
+
+std::vector<long long> LinesOfRecordsInText(std::string_view text) {
+    TTextSource source(text);
+    return LinePass(source, std::string());
+}
 
 std::int32_t CountRecords(const std::string& fileName, TRoutes routes) {
     TFileHandle file = TFileHandle::OpenForReading(fileName);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ struct TCatalogueOptions {
     TCatalogueKind Kind = TCatalogueKind::Columns;
     TColumnLayout Columns;  // --columns: fields given by number; these win over a header's names
     bool Header = false;    // --header: the first data line names the columns
+    // Whether the run keeps the texts of the carried fields (for an output
+    // that writes none of them, a long field then costs nothing).
+    bool CarryTexts = true;
 };
 
 // Where the bytes come from, block by block; a failed read sets errorCode.
@@ -93,6 +97,31 @@ struct TCatalogueRun {
     static std::size_t Slot(int kind) { return static_cast<std::size_t>(kind - kFirstCarried); }
 };
 
+// The reader's bytes: a block of memory grown with realloc, which moves a
+// large block by remapping its pages rather than copying them, so a long
+// record never needs room for two copies of itself.
+class TReadBuffer {
+public:
+    TReadBuffer() = default;
+    TReadBuffer(const TReadBuffer&) = delete;
+    TReadBuffer& operator=(const TReadBuffer&) = delete;
+    ~TReadBuffer() { std::free(data_); }
+
+    const char* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    std::size_t capacity() const { return capacity_; }
+    std::string_view View() const { return {data_, size_}; }
+    void Reserve(std::size_t capacity);
+    void Append(std::string_view bytes);
+    void ErasePrefix(std::size_t n);
+    void ShrinkToFit() { Resize(size_); }
+
+private:
+    void Resize(std::size_t capacity);
+    char* data_ = nullptr;
+    std::size_t size_ = 0, capacity_ = 0;
+};
+
 class TCatalogueReader {
 public:
     TCatalogueReader(TByteBlocks& source, std::string sourceName, TCatalogueOptions options);
@@ -112,7 +141,8 @@ private:
     bool NextRecord(std::string_view& record, long long& line);
     bool Refill();
     bool DetectFromFirstLine();
-    std::size_t RecordEnd(std::size_t from, bool& complete, bool anySeparator = false) const;
+    bool ScanRecord(bool anySeparator);
+    void ResetScan();
     void Prepare(std::string_view firstLine, long long line);
     void ParseRecord(std::string_view record, long long line, TCatalogueRun& run);
     float Angle(int kind, long long line) const;
@@ -127,14 +157,21 @@ private:
     bool prepared_ = false;
     long long firstDataLine_ = 0;
 
-    std::string buffer_;
+    TReadBuffer buffer_;
     std::size_t position_ = 0;
     bool ended_ = false;
-    bool started_ = false;
+    bool bomChecked_ = false;
+    // The scan of the record at position_: where it goes on, in a quoted
+    // field or at a field's start; its end and the length of its line end
+    // once found. detect_: where the look for the first line goes on.
+    std::size_t scan_ = 0, detect_ = 0, end_ = 0, lineEndSize_ = 0;
+    bool quoted_ = false, fieldStart_ = true;
     long long line_ = 1;  // line at position_
     long long records_ = 0;
 
     std::vector<TField> fields_;
+    std::size_t keep_ = 0;        // fields kept of a data line: up to the last one used
+    std::size_t fieldCount_ = 0;  // fields of the line
     std::string scratch_;
 };
 

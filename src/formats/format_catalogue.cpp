@@ -57,6 +57,7 @@ conversion::TOutputFormat Row(const char* help) {
     format.Help = help;
     // meca-c has a place for the other plane whatever the plane choice.
     format.Needs.SecondPlane = Format == TOutputFormat::MecaC;
+    format.Needs.Carried = Format == TOutputFormat::Satsi || Format == TOutputFormat::MecaA || Format == TOutputFormat::MecaC;
     format.Make = Make<Format>;
     return format;
 }

@@ -108,6 +108,7 @@ conversion::TOutputFormat CsvFormat() {
     format.Name = "csv";
     format.Help = "csv: a header row, then one row per plane with the input angles, the KFL values, the P, T and B axes (trend and plunge) and the stress regime";
     format.Needs.Axes = true;
+    format.Needs.Carried = true;
     format.Make = [](const conversion::TWriterRequest& request) -> std::unique_ptr<TRecordWriter> {
         return std::make_unique<TCsvWriter>(request.Planes, request.Source.Carries);
     };

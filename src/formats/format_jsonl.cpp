@@ -113,6 +113,7 @@ conversion::TOutputFormat JsonLinesFormat() {
     format.Name = "jsonl";
     format.Help = "jsonl: the same as one JSON object per line";
     format.Needs.Axes = true;
+    format.Needs.Carried = true;
     format.Make = [](const conversion::TWriterRequest& request) -> std::unique_ptr<TRecordWriter> {
         return std::make_unique<TJsonLinesWriter>(request.Planes, request.Source.Carries);
     };

@@ -60,7 +60,7 @@ protected:
         const TNumberRead read = ReadSingleNumber(text, value);
         if (read == TNumberRead::Invalid) {
             throw ECatalogueError(source_.Name, r.Line,
-                                  "column " + ColumnName(kind) + ": '" + std::string(text) + "' is not a number, which " +
+                                  "column " + ColumnName(kind) + ": '" + QuotedText(text) + "' is not a number, which " +
                                       OutputFormatName(format_) + " needs");
         }
         return read == TNumberRead::Valid ? value : (text.front() == '-' ? -HUGE_VALF : HUGE_VALF);

@@ -13,6 +13,7 @@ std::unique_ptr<conversion::TRunReader> MakeReader(formats::TByteBlocks& bytes, 
     options.Kind = formats::TCatalogueKind::Columns;
     options.Columns = request.Columns;
     options.Header = request.Header;
+    options.CarryTexts = request.CarryTexts;
     return std::make_unique<conversion::TRunReaderOf<formats::TCatalogueReader>>(bytes, name, options);
 }
 

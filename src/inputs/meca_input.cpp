@@ -25,6 +25,7 @@ std::unique_ptr<conversion::TRunReader> MakeReader(formats::TByteBlocks& bytes, 
     options.Kind = Kind;
     options.Columns = request.Columns;
     options.Header = request.Header;
+    options.CarryTexts = request.CarryTexts;
     return std::make_unique<TMecaReader>(bytes, name, options);
 }
 

@@ -161,14 +161,23 @@ void TOutputFile::Commit() {
 }
 
 TScratchFile::TScratchFile(const std::string& stem) {
-    const char* folder = std::getenv("TMPDIR");
-    path_ = TemporaryNameBeside(std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/" + stem);
+    const char* variable = std::getenv("TMPDIR");
+    folder_ = variable != nullptr && *variable != '\0' ? variable : "/tmp";
+    path_ = TemporaryNameBeside(folder_ + "/" + stem);
     RemoveOnInterrupt(path_);
     try {
         file_ = TFileHandle::CreateNewForWriting(path_);
-    } catch (...) {
+    } catch (const EInOutError& e) {
         KeepOnInterrupt(path_);
-        throw;
+        throw ETemporaryCopyError(e.ErrorCode(), folder_);
+    }
+}
+
+void TScratchFile::Write(const char* data, std::size_t size) {
+    try {
+        file_.Write(data, size);
+    } catch (const EInOutError& e) {
+        throw ETemporaryCopyError(e.ErrorCode(), folder_);
     }
 }
 
@@ -180,8 +189,13 @@ TScratchFile::~TScratchFile() {
 }
 
 TFileHandle TScratchFile::ReadBack() {
-    file_.Close();
-    TFileHandle file = TFileHandle::OpenForReading(path_);
+    TFileHandle file;
+    try {
+        file_.Close();
+        file = TFileHandle::OpenForReading(path_);
+    } catch (const EInOutError& e) {
+        throw ETemporaryCopyError(e.ErrorCode(), folder_);
+    }
     RemoveFileQuietly(path_);
     KeepOnInterrupt(path_);
     path_.clear();

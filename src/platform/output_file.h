@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "platform/errors.h"
 #include "platform/file_access.h"
 #include "platform/file_replace.h"
 #include "platform/interrupts.h"
@@ -65,13 +66,24 @@ private:
     bool committed_ = false;
 };
 
+// The copy of an input that is read twice (standard input, a pipe) could
+// not be made in the temporary folder (TMPDIR, else /tmp).
+class ETemporaryCopyError : public EInOutError {
+public:
+    ETemporaryCopyError(int errorCode, std::string folder) : EInOutError(errorCode), Folder(std::move(folder)) {}
+    std::string Folder;
+};
+
 // A temporary file that no one else names (a copy of piped input), removed
 // on failure and on interrupts alike.
 class TScratchFile {
 public:
     // A new file in the folder of the environment's TMPDIR (else /tmp), whose
-    // name begins with stem, open for writing.
+    // name begins with stem, open for writing. A failure to make, write or
+    // reopen it is the folder's (missing, full, not writable): it is thrown
+    // as ETemporaryCopyError.
     explicit TScratchFile(const std::string& stem);
+    void Write(const char* data, std::size_t size);
     ~TScratchFile();
     TScratchFile(const TScratchFile&) = delete;
     TScratchFile& operator=(const TScratchFile&) = delete;
@@ -81,6 +93,7 @@ public:
     TFileHandle ReadBack();
 
 private:
+    std::string folder_;
     std::string path_;
     TFileHandle file_;
 };

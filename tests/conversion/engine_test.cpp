@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "conversion/engine.h"
+#include "conversion/record_place.h"
 #include "file_test_support.h"
 #include "platform/errors.h"
 #include "platform/extended.h"
@@ -55,6 +56,9 @@ public:
         run.Given = &set_;
         run.Before = before;
         return true;
+    }
+    std::string PlaceOf(const TSourceRun& run, std::int32_t i, int, bool) const override {
+        return "record " + std::to_string(run.Before + i);
     }
     formats::TWriterSource Describe() const override { return {name_, {}}; }
     bool CarriesFields() const override { return false; }
@@ -116,7 +120,14 @@ TEST(Engine, FirstFailureInRecordOrderAfterTheMessagesBeforeIt) {
         std::vector<TStage> stages;
         conversion.OnStage = [&](TStage s) { stages.push_back(s); };
         TFileHandle file = TFileHandle::CreateForWriting(dir / "out");
-        EXPECT_THROW(conversion.Write(file, false, false), EInvalidOp) << threads;
+        try {
+            conversion.Write(file, false, false);
+            ADD_FAILURE() << "no failure on " << threads << " threads";
+        } catch (const EPlacedError& e) {
+            // The failure of the passes at its record's place.
+            EXPECT_EQ(e.Place, "record 30000");
+            EXPECT_THROW(std::rethrow_exception(e.Original), EInvalidOp);
+        }
         file.Close();
         // The first run was written whole; the failure came in the passes
         // of the second.

@@ -232,6 +232,83 @@ TEST_F(ConverterFormatsTest, CsvAndJsonlCarryTheCatalogueFieldsAfterTheRecord) {
     EXPECT_EQ(Convert({bare, "--header", "--format", "csv"}), Convert({Write("b.txt", "0 30 45\n"), "--format", "csv"}));
 }
 
+// A failure of the passes and their "Zero divide" warnings name the record's
+// line (and a catalogue's column) on every route, format and plane choice,
+// on one thread and on several; of two failures, the first in record order.
+TEST_F(ConverterFormatsTest, PassFailuresAndWarningsNameTheirPlace) {
+    std::string nied, csv = "ID,Strike,Dip,Rake\n";
+    const int records = 20000;
+    for (int i = 1; i <= records; ++i) {
+        const bool warn = i == 7 || i == 15001;
+        const bool fail = i == 12000 || i == 15003;
+        const std::string angles = fail ? "1e30 20 30" : warn ? "0 1e21 1e21" : std::to_string(i % 360) + " 45 90";
+        nied += angles + (i == 100 ? "\n\n" : "\n");  // a blank line after record 100
+        std::string fields = angles;
+        for (char& c : fields) c = c == ' ' ? ',' : c;
+        csv += "ev" + std::to_string(i) + "," + fields + "\n";
+    }
+    const std::string niedFile = Write("in.txt", nied), csvFile = Write("in.csv", csv);
+    for (const int threads : {1, 4}) {
+        for (const char* format : {"kfl", "csv", "satsi", "meca-c"}) {
+            for (const char* plane : {"given", "auxiliary", "both"}) {
+                const std::string what = std::string(format) + " " + plane + " " + std::to_string(threads);
+                std::string err;
+                EXPECT_EQ(Run({niedFile, "--format", format, "--plane", plane, "-o", Path("out")}, err, threads), 1);
+                EXPECT_EQ(err.substr(err.find("pelvaro-convert: " + niedFile + ":")),
+                          "pelvaro-convert: " + niedFile + ":12001: invalid floating-point operation in the conversion\n")
+                    << what << err;
+                EXPECT_EQ(Run({csvFile, "--header", "--format", format, "--plane", plane, "-o", Path("out")}, err,
+                              threads),
+                          1);
+                EXPECT_EQ(err.substr(err.find("pelvaro-convert: " + csvFile + ":")),
+                          "pelvaro-convert: " + csvFile +
+                              ":12001: column 'Strike' (field 2): invalid floating-point operation in the conversion\n")
+                    << what << err;
+            }
+        }
+        // Without the failures only the warnings, in record order.
+        std::string err;
+        const std::string good = Write("good.txt", nied.substr(0, nied.find("1e30")));
+        EXPECT_EQ(Run({good, "-o", Path("out")}, err, threads), 0);
+        EXPECT_EQ(err, "pelvaro-convert: warning: " + good + ":7: Zero divide\n");
+        // Warnings of the slip pass in record order, from several parts.
+        std::string lateText = nied.substr(0, nied.find("1e30")) + "0 1e21 1e21\n";
+        for (int i = 0; i < 10000; ++i) lateText += "5 45 90\n";
+        const std::string late = Write("late.txt", lateText);
+        EXPECT_EQ(Run({late, "-o", Path("out")}, err, threads), 0);
+        EXPECT_EQ(err, "pelvaro-convert: warning: " + late + ":7: Zero divide\n" + "pelvaro-convert: warning: " + late +
+                           ":12001: Zero divide\n")
+            << threads;
+        // The fault-plane pass fails before the slip pass could warn.
+        EXPECT_EQ(Run({niedFile, "-o", Path("out")}, err, threads), 1);
+        EXPECT_EQ(err, "pelvaro-convert: " + niedFile + ":12001: invalid floating-point operation in the conversion\n");
+        const std::string goodCsv = Write("good.csv", csv.substr(0, csv.find("ev12000")));
+        EXPECT_EQ(Run({goodCsv, "--header", "--format", "jsonl", "-o", Path("out")}, err, threads), 0);
+        EXPECT_EQ(err, "pelvaro-convert: warning: " + goodCsv + ":8: column 'Dip' (field 3): Zero divide\n");
+    }
+    // Standard input: the lines found in the text kept from the pipe.
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    std::thread feeder([&] {
+        for (std::size_t at = 0; at < nied.size();) {
+            const ssize_t n = ::write(pipeEnds[1], nied.data() + at, nied.size() - at);
+            if (n <= 0) break;
+            at += static_cast<std::size_t>(n);
+        }
+        ::close(pipeEnds[1]);
+    });
+    std::string err;
+    EXPECT_EQ(Run({"-", "--format", "csv"}, err, 4, pipeEnds[0]), 1);
+    feeder.join();
+    ::close(pipeEnds[0]);
+    EXPECT_EQ(err, "pelvaro-convert: standard input:12001: invalid floating-point operation in the conversion\n");
+    // meca-c's listed second plane names its own column.
+    const std::string meca = Write("m.txt", "1 2 3 0 30 45 229.1 69.3 112.2 5 0\n1 2 3 0 30 45 1e30 60 20 5 0\n");
+    EXPECT_EQ(Run({meca, "--input", "meca-c", "--plane", "auxiliary", "-o", Path("out")}, err), 1);
+    EXPECT_NE(err.find(meca + ":2: column strike2 (field 7): invalid floating-point operation in the conversion\n"),
+              std::string::npos) << err;
+}
+
 TEST_F(ConverterFormatsTest, SatsiGridFromTheWholeInput) {
     // Western and southern coordinates, the smallest of them in the last run
     // of records: the cells count from there, on every kind of input.

@@ -22,6 +22,7 @@
 #include "faultdata/fault_data.h"
 #include "files/input_reader.h"
 #include "options.h"
+#include "conversion/record_place.h"
 #include "platform/decimal_separator.h"
 #include "platform/errors.h"
 #include "platform/extended.h"
@@ -34,6 +35,7 @@
 namespace pelvaro {
 
 using namespace convert;
+using conversion::EPlacedError;
 
 namespace {
 
@@ -122,6 +124,7 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
         request.Header = options.Header;
         request.Author = options.Author;
         request.AllMechanisms = options.AllMechanisms;
+        request.CarryTexts = conversion::FindOutputFormat(options.Format)->Needs.Carried;
         const std::unique_ptr<conversion::TRecordSource> source =
             conversion::ChooseInputLayout(options.Layout, request).Make(request);
         conversion::TConversion conversion(*source, *conversion::FindOutputFormat(options.Format), options.Plane,
@@ -143,6 +146,9 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
         outputs.OnTarget = [&outputName](const std::string& name) { outputName = name; };
         conversion::ConvertInto(conversion, *source, outputs);
         return kExitSuccess;
+    } catch (const ETemporaryCopyError& e) {
+        errors << kProgram << ": cannot copy " << inputName << " into the temporary folder '" << e.Folder
+               << "' (TMPDIR): " << ReasonText(e.ErrorCode()) << " (error " << e.ErrorCode() << ")\n";
     } catch (const EInOutError& e) {
         errors << kProgram << ": ";
         if (stage == TStage::Reading && e.ErrorCode() == io_codes::InvalidNumber) {
@@ -153,6 +159,18 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
         } else {
             errors << (stage == TStage::Writing ? "cannot write '" + outputName + "'" : "cannot read '" + inputName + "'")
                    << ": " << ReasonText(e.ErrorCode()) << " (error " << e.ErrorCode() << ")\n";
+        }
+    } catch (const EPlacedError& e) {
+        // A failure of the passes at its record's place.
+        errors << kProgram << ": " << e.Place << ": ";
+        try {
+            std::rethrow_exception(e.Original);
+        } catch (const EOverflow&) {
+            errors << "floating-point overflow in the conversion\n";
+        } catch (const EMathError& m) {
+            errors << MathErrorText(m) << " in the conversion\n";
+        } catch (const std::exception& other) {
+            errors << other.what() << '\n';
         }
     } catch (const EOverflow&) {
         if (stage == TStage::Reading) {
