@@ -13,7 +13,7 @@ packages=(
   gmt ghostscript
   fonts-ipafont-gothic fonts-liberation fonts-dejavu-core
   xvfb xauth x11-utils imagemagick xdotool openbox xclip xfonts-base
-  util-linux time
+  util-linux time python3
 )
 # The Windows cross-build and Wine, which runs its programs and tests.
 if [ "${PELVARO_WINDOWS:-0}" = 1 ]; then
