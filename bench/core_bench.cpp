@@ -29,7 +29,7 @@
 #include "files/input_reader.h"
 #include "files/output_writer.h"
 #include "generated_input.h"
-#include "machine_number.h"
+#include "formats/machine_number.h"
 #include "platform/double_trigonometry.h"
 #include "platform/extended.h"
 #include "platform/fast_paths.h"
@@ -254,14 +254,14 @@ std::vector<float> MachineValues(int kind) {
 void BM_MachineNumber(benchmark::State& state) {
     const std::vector<float> values = MachineValues(static_cast<int>(state.range(0)));
     const auto route = state.range(1);
-    char buf[convert::kMaxMachineNumber];
+    char buf[formats::kMaxMachineNumber];
     std::size_t i = 0;
     for (auto _ : state) {
         const float value = values[i++ & (values.size() - 1)];
         if (route == 0) {
             benchmark::DoNotOptimize(std::to_chars(buf, buf + sizeof buf, value).ptr);
         } else if (route == 1) {
-            benchmark::DoNotOptimize(convert::FormatMachineNumber(value, buf));
+            benchmark::DoNotOptimize(formats::FormatMachineNumber(value, buf));
         } else {
             benchmark::DoNotOptimize(FormatShortest(value, buf));
         }
@@ -326,23 +326,22 @@ void BM_ArcTan2Library(benchmark::State& state) {
 BENCHMARK(BM_ArcTan2Library);
 
 // The singles of the sine and cosine of arbitrary angles (no two alike, as the
-// auxiliary planes give them), by the extended route (0) and the double one (1).
+// auxiliary planes give them).
 void BM_SinCosToSingle(benchmark::State& state) {
     std::mt19937 random(12);
     std::uniform_real_distribution<float> degrees(-360, 360);
     std::vector<Extended> values(4096);
     for (Extended& v : values) v = Rad(static_cast<Extended>(degrees(random)));
-    const bool doubleRoute = state.range(0) != 0;
     std::size_t i = 0;
     float s, c;
     for (auto _ : state) {
-        SinCosToSingle(values[i++ & 4095], s, c, doubleRoute);
+        SinCosToSingle(values[i++ & 4095], s, c);
         benchmark::DoNotOptimize(s);
         benchmark::DoNotOptimize(c);
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SinCosToSingle)->Arg(0)->Arg(1)->ArgName("double");
+BENCHMARK(BM_SinCosToSingle);
 
 void BM_ArcTan2Double(benchmark::State& state) {
     const std::vector<Extended> values = RadianArguments();

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (clang, AddressSanitizer and
+# Builds the libFuzzer targets (the NIED reader, its runs, the number texts
+# and the catalogue reader; clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer) in a build folder of their own and runs each for
 # a bounded time, starting from the seed corpus and the regression fixtures.
 #   bash scripts/fuzz.sh                      # 20 seconds per target
@@ -13,7 +14,7 @@ cd "$(dirname "$0")/.."
 
 seconds="${FUZZ_SECONDS:-20}"
 build="${FUZZ_BUILD_DIR:-build-fuzz}"
-targets=(reader reader_runs number_text)
+targets=(reader reader_runs number_text catalogue)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DPELVARO_FUZZ=ON -DPELVARO_BUILD_GUI=OFF -DPELVARO_BUILD_BENCH=OFF > /dev/null
@@ -31,6 +32,8 @@ for target in "${targets[@]}"; do
     reader) options+=(-max_len=4096 -dict=tests/fuzz/reader.dict) ;;
     reader_runs) options+=(-max_len=1024 -dict=tests/fuzz/reader.dict) ;;
     number_text) options+=(-max_len=8) ;;
+    # Each input is read once per place it can be split at: short inputs.
+    catalogue) options+=(-max_len=512 -dict=tests/fuzz/catalogue.dict) ;;
   esac
   echo "== fuzzing $target for ${seconds} s"
   # New inputs go into the first folder only; the checked-in ones are read.

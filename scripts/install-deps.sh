@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Pelvaro need.
-# Safe to run again: apt-get skips what is already there.
+# Safe to run again: apt-get skips what is already there. GMT and ghostscript
+# draw and rasterise the meca files in the tests of the meca-c format.
 set -euo pipefail
 
 packages=(
@@ -8,7 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libfmt-dev
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
-  libcairo2-dev libxml2-dev poppler-utils libeigen3-dev
+  libcairo2-dev libxml2-dev zlib1g-dev nlohmann-json3-dev poppler-utils libeigen3-dev
+  gmt ghostscript
   fonts-ipafont-gothic fonts-liberation fonts-dejavu-core
   xvfb xauth x11-utils imagemagick xdotool openbox xclip xfonts-base
   util-linux time python3

@@ -18,13 +18,12 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "platform/errors.h"
 #include "platform/extended.h"
 #include "platform/file_access.h"
+#include "platform/parts.h"
 
 namespace pelvaro {
 
@@ -275,6 +274,7 @@ public:
     // Bytes taken from the source so far, and line ends passed.
     std::size_t Consumed() const { return blockOffset_ + static_cast<std::size_t>(position_ - blockStart_); }
     long long LineEnds() const { return line_ - 1; }
+    long long Line() const { return line_; }
 
     void RaisePending() {
         if (pendingCode_ == 0) return;
@@ -425,7 +425,35 @@ void ValuePass(TByteSource& source, const std::string& sourceName, std::int32_t 
         ReadRecordValues(scanner, data[static_cast<std::size_t>(i)], routes.BlockScanner);
 }
 
+// The line that each input record begins on (its first number), read as
+// the counting pass reads.
+std::vector<long long> LinePass(TByteSource& source, const std::string& sourceName) {
+    ClearFloatingPointErrors();
+    TRecordScanner scanner(source, sourceName, TRoutes{});
+    std::vector<long long> lines(1, 0);
+    while (!scanner.AtEndOfData()) {
+        lines.push_back(scanner.Line());
+        for (int k = 0; k < 3; ++k) scanner.ReadNumber(true);
+        scanner.SkipRestOfLine();
+    }
+    ClearFloatingPointErrors();
+    return lines;
+}
+
 }  // namespace
+
+std::vector<long long> LinesOfRecords(const std::string& fileName) {
+    TFileHandle file = TFileHandle::OpenForReading(fileName);
+    TFileSource source(file, TRoutes{});
+    std::vector<long long> lines = LinePass(source, fileName);
+    file.Close();
+    return lines;
+}
+
+std::vector<long long> LinesOfRecordsInText(std::string_view text) {
+    TTextSource source(text);
+    return LinePass(source, std::string());
+}
 
 std::int32_t CountRecords(const std::string& fileName, TRoutes routes) {
     TFileHandle file = TFileHandle::OpenForReading(fileName);
@@ -552,22 +580,6 @@ private:
     }
 }
 
-// Runs work(0) .. work(parts - 1), the first on this thread; each on a
-// thread of its own where one can be had.
-template <class Work>
-void RunParts(std::size_t parts, const Work& work) {
-    std::vector<std::jthread> helpers;
-    helpers.reserve(parts);
-    std::size_t started = 1;
-    try {
-        for (; started < parts; ++started) helpers.emplace_back(work, started);
-    } catch (const std::system_error&) {
-        // No more threads: this one takes the remaining parts.
-    }
-    work(std::size_t{0});
-    for (std::size_t p = started; p < parts; ++p) work(p);
-}
-
 std::int32_t CountOnOneThread(TRunSource& source, const std::string& sourceName, TRecordRuns& runs, TRoutes routes) {
     runs.Start = {0};
     runs.FirstRecord = {1};
@@ -617,7 +629,7 @@ std::int32_t CountInRuns(TRunSource& source, const std::string& sourceName, int 
         std::exception_ptr Failure;
     };
     std::vector<TRun> results(starts.size());
-    RunParts(starts.size(), [&](std::size_t p) {
+    RunOnThreads(starts.size(), [&](std::size_t p) {
         TRun& run = results[p];
         try {
             InitFloatingPoint();
@@ -696,7 +708,7 @@ void ReadInRuns(TRunSource& source, const std::string& sourceName, std::int32_t 
         throw std::invalid_argument("ReadRecords: the data set holds fewer records than the count");
     }
     std::vector<std::exception_ptr> failures(parts);
-    RunParts(parts, [&](std::size_t p) {
+    RunOnThreads(parts, [&](std::size_t p) {
         try {
             InitFloatingPoint();
             const std::int32_t last = p + 1 < parts ? runs.FirstRecord[p + 1] - 1 : count;

@@ -63,6 +63,12 @@ std::int32_t CountRecordsInFile(const TFileHandle& file, std::size_t size, int t
 void ReadRecordsFromFile(const TFileHandle& file, std::size_t size, std::int32_t count, std::vector<TDat>& data,
                          const TRecordRuns& runs, TRoutes routes = {});
 
+// The line that each input record begins on, for messages about them:
+// element i for record i (element 0 unused). Reads the file (or text) again
+// as the counting pass does.
+std::vector<long long> LinesOfRecords(const std::string& fileName);
+std::vector<long long> LinesOfRecordsInText(std::string_view text);
+
 // One number text by the reader's number syntax, whatever its length, into
 // the single value that the reader stores for it.
 enum class TNumberRead { Valid, Invalid, TooLarge };

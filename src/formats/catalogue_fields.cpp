@@ -45,6 +45,25 @@ constexpr TSpelling kSpellings[] = {
 ECatalogueError::ECatalogueError(const std::string& path, long long line, const std::string& detail)
     : EPelvaroError(Location(path, line, detail)), path_(path), line_(line) {}
 
+std::string QuotedText(std::string_view text) {
+    constexpr std::size_t kShown = 80;
+    std::string quoted;
+    const std::size_t shown = text.size() > kShown ? kShown - 3 : text.size();
+    for (std::size_t i = 0; i < shown; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < ' ' || c == 0x7F) {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            quoted += "\\x";
+            quoted += kHex[c >> 4];
+            quoted += kHex[c & 15];
+        } else {
+            quoted += static_cast<char>(c);
+        }
+    }
+    if (shown < text.size()) quoted += "... (" + std::to_string(text.size()) + " bytes)";
+    return quoted;
+}
+
 TSeparator DetectSeparator(std::string_view line) {
     // A quote opens a quoted field only where a field begins.
     bool quoted = false, fieldStart = true, comma = false;
@@ -77,9 +96,18 @@ char SeparatorChar(TSeparator separator) {
     return separator == TSeparator::Comma ? ',' : separator == TSeparator::Semicolon ? ';' : ' ';
 }
 
-bool SplitFields(std::string_view record, TSeparator separator, std::vector<TField>& fields, std::string& scratch,
-                 std::string& reason) {
-    fields.clear();
+namespace {
+
+// Splits a record, giving each field to take(text, offset, index) unless
+// wanted(index, unquoted text) says no; the number of fields in total.
+template <class TWanted, class TTake>
+bool ForEachField(std::string_view record, TSeparator separator, std::string& scratch, std::string& reason,
+                  std::size_t& total, const TWanted& wanted, const TTake& take) {
+    total = 0;
+    auto add = [&](std::string_view text, std::size_t start) {
+        take(text, start, total);
+        ++total;
+    };
     if (separator == TSeparator::Blanks) {
         std::size_t i = 0;
         for (;;) {
@@ -87,21 +115,24 @@ bool SplitFields(std::string_view record, TSeparator separator, std::vector<TFie
             if (i == record.size()) return true;
             const std::size_t start = i;
             while (i < record.size() && !IsRunBlank(record[i])) ++i;
-            fields.push_back({record.substr(start, i - start), start});
+            if (wanted(total, record.substr(start, i - start))) add(record.substr(start, i - start), start); else ++total;
         }
     }
     const char sep = SeparatorChar(separator);
     // Unquoted text is never longer than the record: the views into scratch
     // stay valid while it grows.
     scratch.clear();
-    scratch.reserve(record.size());
+    if (record.find("\"\"") != std::string_view::npos) scratch.reserve(record.size());
     std::size_t i = 0;
     for (;;) {
         const std::size_t start = i;
         std::size_t j = i;
         while (j < record.size() && IsFieldBlank(record[j])) ++j;
         if (j < record.size() && record[j] == '"') {
-            const std::size_t from = scratch.size();
+            // A quoted field without doubled quotes is a part of the record
+            // as it is; only one with them is copied, unquoted, into scratch.
+            const std::size_t open = j + 1;
+            bool doubled = false;
             for (++j;; ++j) {
                 if (j == record.size()) {
                     reason = "quoted field not closed";
@@ -109,20 +140,29 @@ bool SplitFields(std::string_view record, TSeparator separator, std::vector<TFie
                 }
                 if (record[j] == '"') {
                     if (j + 1 < record.size() && record[j + 1] == '"') {
-                        scratch += '"';
+                        doubled = true;
                         ++j;
                         continue;
                     }
-                    ++j;
                     break;
                 }
-                scratch += record[j];
             }
-            fields.push_back({std::string_view(scratch).substr(from), start});
+            const std::string_view inside = record.substr(open, j - open);
+            ++j;
+            if (!doubled || !wanted(total, inside)) {
+                if (wanted(total, inside)) add(inside, start); else ++total;
+            } else {
+                const std::size_t from = scratch.size();
+                for (std::size_t k = 0; k < inside.size(); ++k) {
+                    scratch += inside[k];
+                    if (inside[k] == '"') ++k;
+                }
+                add(std::string_view(scratch).substr(from), start);
+            }
             while (j < record.size() && IsFieldBlank(record[j])) ++j;
             if (j == record.size()) return true;
             if (record[j] != sep) {
-                reason = "text after the closing quote of field " + std::to_string(fields.size());
+                reason = "text after the closing quote of field " + std::to_string(total);
                 return false;
             }
             i = j + 1;
@@ -130,10 +170,33 @@ bool SplitFields(std::string_view record, TSeparator separator, std::vector<TFie
         }
         const std::size_t end = record.find(sep, i);
         const std::size_t stop = end == std::string_view::npos ? record.size() : end;
-        fields.push_back({Trim(record.substr(i, stop - i)), start});
+        if (const std::string_view text = Trim(record.substr(i, stop - i)); wanted(total, text)) add(text, start); else ++total;
         if (end == std::string_view::npos) return true;
         i = end + 1;
     }
+}
+
+}  // namespace
+
+bool SplitFields(std::string_view record, TSeparator separator, std::vector<TField>& fields, std::string& scratch,
+                 std::string& reason, std::size_t keep, std::size_t* count) {
+    fields.clear();
+    std::size_t total = 0;
+    const bool split = ForEachField(
+        record, separator, scratch, reason, total, [keep](std::size_t index, std::string_view) { return index < keep; },
+        [&fields](std::string_view text, std::size_t offset, std::size_t index) { fields.push_back({text, offset, index}); });
+    if (count != nullptr) *count = total;
+    return split;
+}
+
+bool SplitHeaderFields(std::string_view record, TSeparator separator, std::vector<TField>& fields, std::string& scratch,
+                       std::string& reason) {
+    fields.clear();
+    std::size_t total = 0;
+    return ForEachField(
+        record, separator, scratch, reason, total,
+        [](std::size_t, std::string_view text) { return HeaderNameKind(text) >= 0; },
+        [&fields](std::string_view text, std::size_t offset, std::size_t index) { fields.push_back({text, offset, index}); });
 }
 
 const char* ColumnKindName(int kind) { return kKindNames[kind]; }
@@ -178,6 +241,8 @@ std::string ParseColumnsOption(std::string_view list, TColumnLayout& layout) {
 }
 
 int HeaderNameKind(std::string_view name) {
+    // No name of a kind is that long, units and all.
+    if (name.size() > 256) return -1;
     std::string key;
     int depth = 0;
     for (char c : name) {
@@ -196,22 +261,35 @@ std::string MatchHeader(const std::vector<TField>& header, std::string_view head
                         TColumnLayout& layout, std::vector<std::string>& notes) {
     layout = explicitColumns;
     std::array<bool, kColumnKinds> fromHeader{};
+    std::array<std::size_t, kColumnKinds> unused{};
+    std::array<std::string, kColumnKinds> firstUnused{};
     for (std::size_t f = 0; f < header.size(); ++f) {
         const int kind = HeaderNameKind(header[f].Text);
         if (kind < 0 || explicitColumns.Has(kind)) continue;
-        const std::string name = "'" + std::string(header[f].Text) + "' (field " + std::to_string(f + 1) + ")";
+        const std::size_t index = header[f].Index;
+        const std::string name = "'" + QuotedText(header[f].Text) + "' (field " + std::to_string(index + 1) + ")";
         if (fromHeader[static_cast<std::size_t>(kind)]) {
             if (kind < kFirstCarried) {
                 return std::string("two columns hold the ") + kKindNames[kind] + ": " +
                        layout.Name[static_cast<std::size_t>(kind)] + " and " + name + "; choose one with --columns " +
                        kKindNames[kind] + "=N";
             }
-            notes.push_back("column " + name + " not used: the " + kKindNames[kind] + " is taken from " +
-                            layout.Name[static_cast<std::size_t>(kind)]);
+            // One note per kind, however often the header repeats it.
+            if (unused[static_cast<std::size_t>(kind)]++ == 0) {
+                firstUnused[static_cast<std::size_t>(kind)] = "column " + name + " not used: the " + kKindNames[kind] +
+                                                              " is taken from " + layout.Name[static_cast<std::size_t>(kind)];
+            }
             continue;
         }
         fromHeader[static_cast<std::size_t>(kind)] = true;
-        layout.Set(kind, static_cast<int>(f), name);
+        layout.Set(kind, static_cast<int>(index), name);
+    }
+    for (int k = 0; k < kColumnKinds; ++k) {
+        const std::size_t n = unused[static_cast<std::size_t>(k)];
+        if (n == 0) continue;
+        std::string note = std::move(firstUnused[static_cast<std::size_t>(k)]);
+        if (n > 1) note += " (nor " + std::to_string(n - 1) + " more column" + (n > 2 ? "s" : "") + " for the " + kKindNames[k] + ")";
+        notes.push_back(std::move(note));
     }
     std::string missing;
     for (int k : {kStrike, kDip, kRake}) {
@@ -219,7 +297,7 @@ std::string MatchHeader(const std::vector<TField>& header, std::string_view head
         if (!missing.empty()) missing += ", ";
         missing += kKindNames[k];
     }
-    if (!missing.empty()) return "no " + missing + " column in the header '" + std::string(headerText) + "'";
+    if (!missing.empty()) return "no " + missing + " column in the header '" + QuotedText(headerText) + "'";
     return {};
 }
 

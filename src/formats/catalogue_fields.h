@@ -27,6 +27,11 @@ private:
     long long line_;
 };
 
+// A field's or header's text as messages quote it: at most about 80 bytes
+// (then "..." and the length), control bytes such as NUL as \xHH, so that a
+// message stays short and whole.
+std::string QuotedText(std::string_view text);
+
 enum class TSeparator { Blanks, Comma, Semicolon };
 
 // The separator of a table from its first data line: a semicolon outside
@@ -41,14 +46,22 @@ char SeparatorChar(TSeparator separator);
 struct TField {
     std::string_view Text;
     std::size_t Offset = 0;
+    std::size_t Index = 0;  // 0-based number of the field in its record
 };
 
 // Splits one record into fields. Unquoted fields of a delimited table lose
 // the blanks around them; a quoted field keeps its text exactly, line ends
 // included. Unquoting writes into scratch, which must not be touched while
 // the fields are in use. Returns false with a reason for a malformed quote.
+// Only the first `keep` fields are kept (a line of millions of fields costs
+// no memory beyond them); count, when given, is told how many there are.
 bool SplitFields(std::string_view record, TSeparator separator, std::vector<TField>& fields, std::string& scratch,
-                 std::string& reason);
+                 std::string& reason, std::size_t keep = static_cast<std::size_t>(-1), std::size_t* count = nullptr);
+
+// The fields of a header row that name a kind of column (HeaderNameKind),
+// each with its number: a header of millions of other columns costs nothing.
+bool SplitHeaderFields(std::string_view record, TSeparator separator, std::vector<TField>& fields, std::string& scratch,
+                       std::string& reason);
 
 // What a column holds. The first three are needed; the second plane is read
 // only from meca-c tables; the rest are carried through as their texts.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "files/input_reader.h"
 #include "platform/errors.h"
@@ -21,6 +22,18 @@ namespace {
 constexpr std::size_t kBlockSize = 256 * 1024;
 
 bool IsLineBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+constexpr char kEndOfData = 26;
+
+// Line ends in a record's text (inside quoted fields): LF, CR LF, a lone CR.
+long long CountLineEnds(std::string_view text) {
+    long long n = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') ++n;
+        if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) ++n;
+    }
+    return n;
+}
 
 // A line of nothing but blanks, or one whose first non-blank byte is # or %
 // (or >, a segment header of the meca programs' tables).
@@ -59,6 +72,37 @@ std::string_view TTextBlocks::NextBlock(int& errorCode) {
     return block;
 }
 
+void TReadBuffer::Resize(std::size_t capacity) {
+    if (capacity == capacity_) return;
+    if (capacity == 0) {
+        std::free(data_);
+        data_ = nullptr;
+        capacity_ = 0;
+        return;
+    }
+    void* grown = std::realloc(data_, capacity);
+    if (grown == nullptr) throw std::bad_alloc();
+    data_ = static_cast<char*>(grown);
+    capacity_ = capacity;
+}
+
+void TReadBuffer::Reserve(std::size_t capacity) {
+    if (capacity > capacity_) Resize(capacity);
+}
+
+void TReadBuffer::Append(std::string_view bytes) {
+    if (bytes.empty()) return;
+    Reserve(size_ + bytes.size());
+    std::memcpy(data_ + size_, bytes.data(), bytes.size());
+    size_ += bytes.size();
+}
+
+void TReadBuffer::ErasePrefix(std::size_t n) {
+    if (n == 0) return;
+    std::memmove(data_, data_ + n, size_ - n);
+    size_ -= n;
+}
+
 TCatalogueReader::TCatalogueReader(TByteBlocks& source, std::string sourceName, TCatalogueOptions options)
     : source_(source), sourceName_(std::move(sourceName)), options_(std::move(options)) {}
 
@@ -68,92 +112,121 @@ void TCatalogueReader::Fail(long long line, const std::string& detail) const {
 
 bool TCatalogueReader::Refill() {
     if (ended_) return false;
-    buffer_.erase(0, position_);
+    // What was taken goes; a buffer grown for a long record shrinks again.
+    buffer_.ErasePrefix(position_);
+    scan_ -= position_;
+    detect_ -= position_;
     position_ = 0;
+    if (buffer_.capacity() > 2 * (buffer_.size() + kBlockSize) + (std::size_t{1} << 20)) buffer_.ShrinkToFit();
     int errorCode = 0;
-    const std::string_view block = source_.NextBlock(errorCode);
+    std::string_view block = source_.NextBlock(errorCode);
     if (errorCode != 0) throw EInOutError(errorCode, sourceName_);
-    if (block.empty()) {
+    if (block.empty()) ended_ = true;
+    // A byte 26 (Ctrl-Z) ends the data, as for the input reader.
+    if (const void* z = std::memchr(block.data(), kEndOfData, block.size()); z != nullptr) {
+        block = block.substr(0, static_cast<std::size_t>(static_cast<const char*>(z) - block.data()));
         ended_ = true;
-        return false;
     }
-    if (!started_) {
-        started_ = true;
-        // A byte-order mark that spreadsheet programs put before UTF-8 text.
+    // Grown in steps of an eighth: a long record costs little more than itself.
+    if (buffer_.size() + block.size() > buffer_.capacity())
+        buffer_.Reserve(buffer_.size() + block.size() + std::max(buffer_.size() / 8, kBlockSize));
+    buffer_.Append(block);
+    if (!bomChecked_) {
+        // A byte-order mark that spreadsheet programs put before UTF-8 text,
+        // also when its bytes come in more than one read.
         const std::string_view bom = "\xEF\xBB\xBF";
-        buffer_.append(block.substr(block.substr(0, 3) == bom ? 3 : 0));
-        return true;
+        const std::size_t n = std::min(buffer_.size(), bom.size());
+        if (buffer_.View().substr(0, n) != bom.substr(0, n)) {
+            bomChecked_ = true;
+        } else if (n == bom.size()) {
+            buffer_.ErasePrefix(bom.size());
+            bomChecked_ = true;
+        } else if (ended_) {
+            bomChecked_ = true;
+        }
     }
-    buffer_.append(block);
-    return true;
+    return !block.empty();
 }
 
-// Where the record beginning at `from` ends: at the first LF outside quoted
-// fields (complete), or at the end of the buffer (complete only when the data
-// have ended). Before the separator is known both ',' and ';' begin fields.
-std::size_t TCatalogueReader::RecordEnd(std::size_t from, bool& complete, bool anySeparator) const {
-    const char* begin = buffer_.data() + from;
-    const std::size_t size = buffer_.size() - from;
-    const char* lf = static_cast<const char*>(std::memchr(begin, '\n', size));
-    const std::size_t lineEnd = lf != nullptr ? static_cast<std::size_t>(lf - begin) : size;
-    if ((separator_ == TSeparator::Blanks && !anySeparator) || std::memchr(begin, '"', lineEnd) == nullptr) {
-        complete = lf != nullptr || ended_;
-        return from + lineEnd;
-    }
+void TCatalogueReader::ResetScan() {
+    scan_ = position_;
+    quoted_ = false;
+    fieldStart_ = true;
+}
+
+// Scans the record that begins at position_ on from where the last scan of
+// it stopped, so that each byte is looked at once however many blocks the
+// record takes. A record ends at the first line end (LF, CR LF, or a CR
+// alone as in old Mac files) outside quoted fields; quoted fields exist only
+// in comma and semicolon tables, and before the separator is known
+// (anySeparator) both ',' and ';' begin fields. True with end_ and
+// lineEndSize_ once the end is in the buffer (or the data have ended).
+bool TCatalogueReader::ScanRecord(bool anySeparator) {
+    const bool quotes = separator_ != TSeparator::Blanks || anySeparator;
     const char sep = anySeparator ? ',' : SeparatorChar(separator_);
     const char otherSep = anySeparator ? ';' : sep;
-    bool fieldStart = true, quoted = false;
-    for (std::size_t i = 0; i < size; ++i) {
-        const char c = begin[i];
-        if (quoted) {
+    const char* data = buffer_.data();
+    const std::size_t size = buffer_.size();
+    for (std::size_t i = scan_; i < size; ++i) {
+        const char c = data[i];
+        if (quoted_) {
             if (c == '"') {
-                if (i + 1 < size && begin[i + 1] == '"') {
+                if (i + 1 == size && !ended_) {
+                    scan_ = i;  // a doubled quote may follow in the next block
+                    return false;
+                }
+                if (i + 1 < size && data[i + 1] == '"') {
                     ++i;
-                } else if (i + 1 == size && !ended_) {
-                    complete = false;  // a doubled quote may follow in the next block
-                    return buffer_.size();
                 } else {
-                    quoted = false;
+                    quoted_ = false;
                 }
             }
             continue;
         }
-        if (c == '\n') {
-            complete = true;
-            return from + i;
+        if (c == '\n' || c == '\r') {
+            if (c == '\r' && i + 1 == size && !ended_) {
+                scan_ = i;  // an LF may follow
+                return false;
+            }
+            end_ = i;
+            lineEndSize_ = c == '\r' && i + 1 < size && data[i + 1] == '\n' ? 2 : 1;
+            return true;
         }
+        if (!quotes) continue;
         if (c == sep || c == otherSep) {
-            fieldStart = true;
-        } else if (c == '"' && fieldStart) {
-            quoted = true;
+            fieldStart_ = true;
+        } else if (c == '"' && fieldStart_) {
+            quoted_ = true;
         } else if (!IsLineBlank(c)) {
-            fieldStart = false;
+            fieldStart_ = false;
         }
     }
-    complete = ended_;
-    return buffer_.size();
+    scan_ = size;
+    if (!ended_) return false;
+    end_ = size;
+    lineEndSize_ = 0;
+    return true;
 }
 
 bool TCatalogueReader::NextRecord(std::string_view& record, long long& line) {
     for (;;) {
-        if (position_ == buffer_.size() && !Refill()) return false;
-        if (!prepared_ && !DetectFromFirstLine()) continue;
-        bool complete = false;
-        const std::size_t end = RecordEnd(position_, complete);
-        if (!complete) {
+        if (!bomChecked_) {
             Refill();
             continue;
         }
-        std::string_view text(buffer_.data() + position_, end - position_);
-        line = line_;
-        line_ += std::count(text.begin(), text.end(), '\n');
-        if (end < buffer_.size()) {
-            ++line_;
-            position_ = end + 1;
-        } else {
-            position_ = end;
+        if (position_ == buffer_.size() && !Refill()) {
+            if (position_ == buffer_.size()) return false;
         }
-        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        if (!prepared_ && !DetectFromFirstLine()) continue;
+        if (!ScanRecord(false)) {
+            Refill();
+            continue;
+        }
+        std::string_view text(buffer_.data() + position_, end_ - position_);
+        line = line_;
+        line_ += CountLineEnds(text) + (lineEndSize_ > 0 ? 1 : 0);
+        position_ = end_ + lineEndSize_;
+        ResetScan();
         if (IsSkipped(text, options_.Kind != TCatalogueKind::Columns)) continue;
         record = text;
         return true;
@@ -162,31 +235,39 @@ bool TCatalogueReader::NextRecord(std::string_view& record, long long& line) {
 
 // Before the first data line the separator is not known, and with it where
 // quoted fields may hold line ends: it comes from the first line that is not
-// skipped, taken up to its first LF. Skipped lines are dropped here; false
-// when the buffer must grow first.
+// skipped. Skipped lines are dropped here; false when the buffer must grow
+// first. Each byte is looked at once here too (detect_ goes on where the
+// last look stopped).
 bool TCatalogueReader::DetectFromFirstLine() {
-    const char* begin = buffer_.data() + position_;
-    const std::size_t size = buffer_.size() - position_;
-    const char* lf = static_cast<const char*>(std::memchr(begin, '\n', size));
-    if (lf == nullptr && !ended_) {
+    if (detect_ < position_) detect_ = position_;
+    const char* data = buffer_.data();
+    std::size_t i = detect_;
+    while (i < buffer_.size() && data[i] != '\n' && data[i] != '\r') ++i;
+    detect_ = i;
+    if (i == buffer_.size() && !ended_) {
         Refill();
         return false;
     }
-    std::string_view line(begin, lf != nullptr ? static_cast<std::size_t>(lf - begin) : size);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (i + 1 == buffer_.size() && data[i] == '\r' && !ended_) {
+        Refill();  // an LF may follow the CR
+        return false;
+    }
+    const std::string_view line(data + position_, i - position_);
     if (IsSkipped(line, options_.Kind != TCatalogueKind::Columns)) {
-        position_ += lf != nullptr ? static_cast<std::size_t>(lf - begin) + 1 : size;
-        if (lf != nullptr) ++line_;
+        const std::size_t lineEnd = i == buffer_.size() ? 0 : data[i] == '\r' && i + 1 < buffer_.size() && data[i + 1] == '\n' ? 2 : 1;
+        position_ = i + lineEnd;
+        if (lineEnd > 0) ++line_;
+        detect_ = position_;
+        ResetScan();
         return false;
     }
-    // The record may go on past this LF inside a quoted field.
-    bool complete = false;
-    const std::size_t end = RecordEnd(position_, complete, true);
-    if (!complete) {
+    // The record may go on past this line end inside a quoted field.
+    if (!ScanRecord(true)) {
         Refill();
         return false;
     }
-    separator_ = DetectSeparator(std::string_view(buffer_).substr(position_, end - position_));
+    separator_ = DetectSeparator(buffer_.View().substr(position_, end_ - position_));
+    ResetScan();
     return true;
 }
 
@@ -198,16 +279,19 @@ void TCatalogueReader::Prepare(std::string_view firstLine, long long line) {
         layout_ = options_.Columns;
         if (options_.Header) {
             std::string reason;
-            if (!SplitFields(firstLine, separator_, fields_, scratch_, reason)) Fail(line, reason);
+            if (!SplitHeaderFields(firstLine, separator_, fields_, scratch_, reason)) Fail(line, reason);
             std::vector<std::string> notes;
             const std::string error = MatchHeader(fields_, firstLine, options_.Columns, layout_, notes);
             if (!error.empty()) Fail(line, error);
             for (const std::string& note : notes) ShowMessage(sourceName_ + ":" + std::to_string(line) + ": " + note);
+            std::vector<TField>().swap(fields_);  // a header of many columns: its fields go
         }
+        for (int k = 0; k < kColumnKinds; ++k) keep_ = std::max(keep_, static_cast<std::size_t>(layout_.Field[static_cast<std::size_t>(k)] + 1));
         break;
     case TCatalogueKind::MecaA:
     case TCatalogueKind::MecaC: {
         const bool c = options_.Kind == TCatalogueKind::MecaC;
+        keep_ = 16;  // up to the plot position and the title's first field
         const int kinds[] = {kLon, kLat, kDepth, kStrike, kDip, kRake};
         for (int f = 0; f < 6; ++f) layout_.Set(kinds[f], f, FieldName(ColumnKindName(kinds[f]), f));
         if (c) {
@@ -226,23 +310,23 @@ float TCatalogueReader::Angle(int kind, long long line) const {
     const int f = layout_.Field[static_cast<std::size_t>(kind)];
     const std::string& name = layout_.Name[static_cast<std::size_t>(kind)];
     if (static_cast<std::size_t>(f) >= fields_.size()) {
-        Fail(line, "column " + name + " missing: the line has " + std::to_string(fields_.size()) + " field" +
-                       (fields_.size() == 1 ? "" : "s"));
+        Fail(line, "column " + name + " missing: the line has " + std::to_string(fieldCount_) + " field" +
+                       (fieldCount_ == 1 ? "" : "s"));
     }
     const std::string_view text = fields_[static_cast<std::size_t>(f)].Text;
     if (text.empty()) Fail(line, "column " + name + " is empty");
     float value = 0;
     switch (ReadSingleNumber(text, value)) {
     case TNumberRead::Valid: return value;
-    case TNumberRead::Invalid: Fail(line, "column " + name + ": '" + std::string(text) + "' is not a number");
+    case TNumberRead::Invalid: Fail(line, "column " + name + ": '" + QuotedText(text) + "' is not a number");
     case TNumberRead::TooLarge:
-        Fail(line, "column " + name + ": '" + std::string(text) + "' is too large for single precision");
+        Fail(line, "column " + name + ": '" + QuotedText(text) + "' is too large for single precision");
     }
     return value;
 }
 
 void TCatalogueReader::Carry(TCatalogueRun& run, TCatalogueEntry& e, int kind, std::string_view text) const {
-    if (text.empty()) return;
+    if (text.empty() || !options_.CarryTexts) return;
     const std::size_t slot = TCatalogueRun::Slot(kind);
     e.Start[slot] = static_cast<std::uint32_t>(run.Texts.size());
     e.Length[slot] = static_cast<std::uint32_t>(text.size());
@@ -251,8 +335,8 @@ void TCatalogueReader::Carry(TCatalogueRun& run, TCatalogueEntry& e, int kind, s
 
 void TCatalogueReader::ParseRecord(std::string_view record, long long line, TCatalogueRun& run) {
     std::string reason;
-    if (!SplitFields(record, separator_, fields_, scratch_, reason)) Fail(line, reason);
-    if (separator_ != TSeparator::Blanks && fields_.size() == 1) {
+    if (!SplitFields(record, separator_, fields_, scratch_, reason, keep_, &fieldCount_)) Fail(line, reason);
+    if (separator_ != TSeparator::Blanks && fieldCount_ == 1) {
         Fail(line, std::string("no '") + SeparatorChar(separator_) + "' between the fields, as on line " +
                        std::to_string(firstDataLine_));
     }
@@ -280,35 +364,36 @@ void TCatalogueReader::ParseRecord(std::string_view record, long long line, TCat
     const std::size_t magField = c ? 9 : 6;
     if (fields_.size() <= magField + (c ? 1 : 0)) {
         Fail(line, std::string(c ? "mantissa and exponent" : "mag") + " missing: the line has " +
-                       std::to_string(fields_.size()) + " fields, a meca-" + (c ? "c" : "a") + " line at least " +
+                       std::to_string(fieldCount_) + " fields, a meca-" + (c ? "c" : "a") + " line at least " +
                        std::to_string(magField + (c ? 2 : 1)));
     }
     for (int k : {kLon, kLat, kDepth}) {
         const std::string_view text = fields_[static_cast<std::size_t>(layout_.Field[static_cast<std::size_t>(k)])].Text;
         if (!IsNumberText(text))
-            Fail(line, "column " + layout_.Name[static_cast<std::size_t>(k)] + ": '" + std::string(text) + "' is not a number");
+            Fail(line, "column " + layout_.Name[static_cast<std::size_t>(k)] + ": '" + QuotedText(text) + "' is not a number");
         Carry(run, e, k, text);
     }
     const std::string_view mag = fields_[magField].Text;
     if (!c) {
-        if (!IsNumberText(mag)) Fail(line, "column mag (field 7): '" + std::string(mag) + "' is not a number");
+        if (!IsNumberText(mag)) Fail(line, "column mag (field 7): '" + QuotedText(mag) + "' is not a number");
         Carry(run, e, kMag, mag);
     } else {
         // The moment as mantissa and exponent in dyne-cm; an exponent of 0
         // makes the mantissa the magnitude itself, as the meca programs read it.
         float mantissa = 0, exponent = 0;
         if (ReadSingleNumber(mag, mantissa) != TNumberRead::Valid)
-            Fail(line, "column mantissa (field 10): '" + std::string(mag) + "' is not a number");
+            Fail(line, "column mantissa (field 10): '" + QuotedText(mag) + "' is not a number");
         const std::string_view exponentText = fields_[10].Text;
         if (ReadSingleNumber(exponentText, exponent) != TNumberRead::Valid)
-            Fail(line, "column exponent (field 11): '" + std::string(exponentText) + "' is not a number");
+            Fail(line, "column exponent (field 11): '" + QuotedText(exponentText) + "' is not a number");
         if (exponent == 0) {
             Carry(run, e, kMag, mag);
         } else {
-            if (!(mantissa > 0)) Fail(line, "column mantissa (field 10): '" + std::string(mag) + "' is not positive");
+            if (!(mantissa > 0)) Fail(line, "column mantissa (field 10): '" + QuotedText(mag) + "' is not positive");
             // Moment magnitude of a moment in dyne-cm (Hanks and Kanamori).
             const double mw = (std::log10(static_cast<double>(mantissa)) + std::trunc(exponent) - 16.1) * 2.0 / 3.0;
-            char text[32];
+            // Room for every finite double: a huge exponent gives a long text.
+            char text[400];
             const int n = std::snprintf(text, sizeof text, "%.2f", mw);
             Carry(run, e, kMag, std::string_view(text, static_cast<std::size_t>(n)));
         }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ struct TCatalogueOptions {
     TCatalogueKind Kind = TCatalogueKind::Columns;
     TColumnLayout Columns;  // --columns: fields given by number; these win over a header's names
     bool Header = false;    // --header: the first data line names the columns
+    // Whether the run keeps the texts of the carried fields (for an output
+    // that writes none of them, a long field then costs nothing).
+    bool CarryTexts = true;
 };
 
 // Where the bytes come from, block by block; a failed read sets errorCode.
@@ -64,6 +68,15 @@ struct TCatalogueEntry {
     long long Line = 0;
     std::array<std::uint32_t, kCarriedKinds> Start{};
     std::array<std::uint32_t, kCarriedKinds> Length{};
+    // The agencies' layouts: the listed moment tensor (Mrr, Mtt, Mpp, Mrt,
+    // Mrp, Mtp; r up, theta south, phi east; newton metres), whether the
+    // planes were derived from it, its percentage of double couple, and the
+    // magnitude's type in the run's text store.
+    bool HasTensor = false;
+    bool PlanesFromTensor = false;
+    std::array<double, 6> Tensor{};
+    float PercentDoubleCouple = 0;
+    std::uint32_t MagTypeStart = 0, MagTypeLength = kAbsent;
 };
 
 // A run of consecutive records; the carried texts of all its records in one
@@ -77,7 +90,36 @@ struct TCatalogueRun {
         if (!Has(e, kind)) return {};
         return std::string_view(Texts).substr(e.Start[Slot(kind)], e.Length[Slot(kind)]);
     }
+    std::string_view MagType(const TCatalogueEntry& e) const {
+        if (e.MagTypeLength == kAbsent) return {};
+        return std::string_view(Texts).substr(e.MagTypeStart, e.MagTypeLength);
+    }
     static std::size_t Slot(int kind) { return static_cast<std::size_t>(kind - kFirstCarried); }
+};
+
+// The reader's bytes: a block of memory grown with realloc, which moves a
+// large block by remapping its pages rather than copying them, so a long
+// record never needs room for two copies of itself.
+class TReadBuffer {
+public:
+    TReadBuffer() = default;
+    TReadBuffer(const TReadBuffer&) = delete;
+    TReadBuffer& operator=(const TReadBuffer&) = delete;
+    ~TReadBuffer() { std::free(data_); }
+
+    const char* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    std::size_t capacity() const { return capacity_; }
+    std::string_view View() const { return {data_, size_}; }
+    void Reserve(std::size_t capacity);
+    void Append(std::string_view bytes);
+    void ErasePrefix(std::size_t n);
+    void ShrinkToFit() { Resize(size_); }
+
+private:
+    void Resize(std::size_t capacity);
+    char* data_ = nullptr;
+    std::size_t size_ = 0, capacity_ = 0;
 };
 
 class TCatalogueReader {
@@ -99,7 +141,8 @@ private:
     bool NextRecord(std::string_view& record, long long& line);
     bool Refill();
     bool DetectFromFirstLine();
-    std::size_t RecordEnd(std::size_t from, bool& complete, bool anySeparator = false) const;
+    bool ScanRecord(bool anySeparator);
+    void ResetScan();
     void Prepare(std::string_view firstLine, long long line);
     void ParseRecord(std::string_view record, long long line, TCatalogueRun& run);
     float Angle(int kind, long long line) const;
@@ -114,14 +157,21 @@ private:
     bool prepared_ = false;
     long long firstDataLine_ = 0;
 
-    std::string buffer_;
+    TReadBuffer buffer_;
     std::size_t position_ = 0;
     bool ended_ = false;
-    bool started_ = false;
+    bool bomChecked_ = false;
+    // The scan of the record at position_: where it goes on, in a quoted
+    // field or at a field's start; its end and the length of its line end
+    // once found. detect_: where the look for the first line goes on.
+    std::size_t scan_ = 0, detect_ = 0, end_ = 0, lineEndSize_ = 0;
+    bool quoted_ = false, fieldStart_ = true;
     long long line_ = 1;  // line at position_
     long long records_ = 0;
 
     std::vector<TField> fields_;
+    std::size_t keep_ = 0;        // fields kept of a data line: up to the last one used
+    std::size_t fieldCount_ = 0;  // fields of the line
     std::string scratch_;
 };
 

@@ -4,6 +4,7 @@
 // the files that an input route reads back give the same values.
 #include "formats/format_writers.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -59,7 +60,7 @@ protected:
         const TNumberRead read = ReadSingleNumber(text, value);
         if (read == TNumberRead::Invalid) {
             throw ECatalogueError(source_.Name, r.Line,
-                                  "column " + ColumnName(kind) + ": '" + std::string(text) + "' is not a number, which " +
+                                  "column " + ColumnName(kind) + ": '" + QuotedText(text) + "' is not a number, which " +
                                       OutputFormatName(format_) + " needs");
         }
         return read == TNumberRead::Valid ? value : (text.front() == '-' ? -HUGE_VALF : HUGE_VALF);
@@ -76,12 +77,16 @@ protected:
     TWriterSource source_;
 };
 
-void AppendAngles(std::string& out, float a, float b, float c) {
-    AppendSingle(out, a);
+// An azimuth and a rake in the ranges every program reads, [0, 360) and
+// (-180, 180], followed by the dip: the reading programs compare rakes with
+// +-90 (STRESSINVERSE's nudge) or take the sign of the rake (meca), so 270
+// must come as -90.
+void AppendAngles(std::string& out, float azimuth, float dip, float rake) {
+    AppendSingle(out, NormalizedAzimuth(azimuth));
     out += ' ';
-    AppendSingle(out, b);
+    AppendSingle(out, dip);
     out += ' ';
-    AppendSingle(out, c);
+    AppendSingle(out, NormalizedRake(rake));
 }
 
 // STRESSINVERSE, read_mechanisms.m: textread(file, '%f%f%f',
@@ -117,42 +122,61 @@ public:
     }
 };
 
-// SATSI, satsi_2D.c as in MSATSI: the first line is skipped, then fscanf
-// "%d %d %lf %lf %lf": whole-number grid cells X and Y, then dip direction,
-// dip and rake as slick reads them. X and Y come from lon and lat rounded
-// half away from zero (0 0 without them); MSATSI's msatsi.m rounds its whole
-// table with round() before it writes this file.
+// SATSI, satsi_2D.c as in MSATSI: the first line is skipped (fgets of 80
+// bytes: the header stays below that), then fscanf "%d %d %lf %lf %lf":
+// whole-number grid cells X and Y, then dip direction, dip and rake as slick
+// reads them. SATSI numbers its cells from 0 (its loclist[MAXY * x + y] has
+// no room for negative ones) and needs two cells at least (one alone
+// overruns its arrays): X and Y count cells of the grid's size from the
+// data's smallest lon and lat, and when every record lies in one cell each is
+// written also into cell 0 1, as msatsi.m does for its single-grid case.
 class TSatsiWriter final : public TWriterBase {
 public:
     using TWriterBase::TWriterBase;
     void Begin(std::string& out) const override {
-        out += "Pelvaro: X Y dip direction, dip and rake of each fault\n";
+        const TCellGrid& g = source_.Grid;
+        const std::string size = SingleText(static_cast<float>(g.Size));
+        const std::string lon = SingleText(g.Lon0), lat = SingleText(g.Lat0);
+        std::string line = "Pelvaro X Y dipdir dip rake: " + size + "-degree cells from lon " + lon + " lat " + lat;
+        if (line.size() > 78) line = "cell " + size + " lon0 " + lon + " lat0 " + lat;
+        out += line;
+        out += '\n';
     }
     void Check(const TRecordPlanes& r) override {
+        const TCellGrid& g = source_.Grid;
+        if (Carried(r, kLon).empty() || Carried(r, kLat).empty())
+            WarnOnce(warnedMissing_, r, "records without lon and lat go into grid cell 0 0");
+        if (g.OneCell) {
+            WarnOnce(warnedOneCell_, r,
+                     "every record lies in grid cell 0 0: each is written also into cell 0 1, as MSATSI does, "
+                     "since SATSI cannot invert a single cell");
+        }
+        if (g.LastX > 199 || g.LastY > 199) {
+            WarnOnce(warnedLarge_, r,
+                     "cells up to " + std::to_string(std::max(g.LastX, g.LastY)) +
+                         ", where SATSI takes 0 to 199: choose larger cells with --cell");
+        }
         for (int kind : {kLon, kLat}) {
             const std::string_view text = Carried(r, kind);
-            if (text.empty()) {
-                WarnOnce(warnedMissing_, r, "records without lon and lat go into grid cell 0 0");
-                continue;
-            }
+            if (text.empty()) continue;
             const float value = CarriedNumber(r, kind, text);
-            const double cell = std::round(static_cast<double>(value));
+            const double cell = std::floor((static_cast<double>(value) - (kind == kLon ? g.Lon0 : g.Lat0)) / g.Size);
             if (!(std::fabs(cell) < 1e9)) {
                 throw ECatalogueError(source_.Name, r.Line,
-                                      "column " + ColumnName(kind) + ": '" + std::string(text) +
-                                          "' is too large for a grid cell");
+                                      "column " + ColumnName(kind) + ": '" + QuotedText(text) +
+                                          "' is too far from the others for a grid cell");
             }
-            if (cell != value) WarnOnce(warnedRounded_, r, "grid cells X and Y are whole numbers: lon and lat rounded");
         }
     }
     void Write(const TRecordPlanes& r, std::string& out) const override {
+        const TCellGrid& g = source_.Grid;
         char cells[48];
         std::size_t n = 0;
         for (int kind : {kLon, kLat}) {
             const std::string_view text = Carried(r, kind);
-            float value = 0;
+            float value = kind == kLon ? g.Lon0 : g.Lat0;
             if (!text.empty()) ReadSingleNumber(text, value);
-            const auto cell = static_cast<long long>(std::round(static_cast<double>(value)));
+            const long long cell = text.empty() ? 0 : CellNumber(value, kind == kLon ? g.Lon0 : g.Lat0, g.Size);
             n = static_cast<std::size_t>(std::to_chars(cells + n, cells + sizeof cells, cell).ptr - cells);
             cells[n++] = ' ';
         }
@@ -160,12 +184,22 @@ public:
             out.append(cells, n);
             AppendAngles(out, d.Faz, d.Fpl, d.Rake);
             out += '\n';
+            if (!g.OneCell) return;
+            out += "0 1 ";
+            AppendAngles(out, d.Faz, d.Fpl, d.Rake);
+            out += '\n';
         });
     }
 
 private:
+    static std::string SingleText(float value) {
+        std::string text;
+        AppendSingle(text, value);
+        return text;
+    }
     bool warnedMissing_ = false;
-    bool warnedRounded_ = false;
+    bool warnedOneCell_ = false;
+    bool warnedLarge_ = false;
 };
 
 // GMT meca (doc/rst/source/supplements/seis/explain_meca_-S.rst_; psmeca.c
@@ -218,14 +252,40 @@ public:
         };
         if (format_ == TOutputFormat::MecaA) {
             ForEachPlane(r, [&](const TDat& d) { line(d, nullptr); });
-        } else if (planes_ == TPlaneChoice::Auxiliary) {
-            line(Auxiliary(r), r.Given);
-        } else {
-            line(*r.Given, &Auxiliary(r));
+            return;
         }
+        const TDat& first = planes_ == TPlaneChoice::Auxiliary ? Auxiliary(r) : *r.Given;
+        TDat second = planes_ == TPlaneChoice::Auxiliary ? *r.Given : Auxiliary(r);
+        OrientVerticalSecondPlane(first, second);
+        line(first, &second);
     }
 
 private:
+    // meca -Sc shades the ball by the sign of the first plane's rake and
+    // draws the second plane from its strike onwards, taking that strike in
+    // the orientation that its sign of the rake implies (utilmeca.c,
+    // meca_ps_mechanism: fault = rake > 0 ? 1 : -1): the strike 90 degrees
+    // anticlockwise of the first plane's slip azimuth for a positive rake,
+    // clockwise for a rake of 0 or below (checked against GMT 6.4's own
+    // drawings). Only a vertical plane can be written either way (s/90/r and
+    // s+180/90/-r); it is turned to that one.
+    static void OrientVerticalSecondPlane(const TDat& first, TDat& second) {
+        if (second.Dip != 90.0f) return;
+        constexpr double kRad = 3.14159265358979323846 / 180;
+        const double s = NormalizedAzimuth(first.Strike) * kRad, d = first.Dip * kRad;
+        const double rake = NormalizedRake(first.Rake), r = rake * kRad;
+        // The first plane's slip, north and east (Aki and Richards).
+        const double north = std::cos(r) * std::cos(s) + std::cos(d) * std::sin(r) * std::sin(s);
+        const double east = std::cos(r) * std::sin(s) - std::cos(d) * std::sin(r) * std::cos(s);
+        const double sign = rake > 0 ? 1.0 : -1.0;
+        // The wanted strike direction is sign * (east, -north).
+        const double strike2 = NormalizedAzimuth(second.Strike) * kRad;
+        if (sign * (east * std::cos(strike2) - north * std::sin(strike2)) >= 0) return;
+        const float turned = NormalizedAzimuth(second.Strike);
+        second.Strike = turned >= 180.0f ? turned - 180.0f : static_cast<float>(static_cast<double>(turned) + 180.0);
+        second.Rake = NormalizedRake(-NormalizedRake(second.Rake));
+    }
+
     bool warnedMissing_ = false;
 };
 
@@ -243,6 +303,55 @@ bool OutputFormatOfName(std::string_view name, TOutputFormat& format) {
         }
     }
     return false;
+}
+
+// fmod is exact, and so is a rake's step by 360 (from above 180 down, or
+// from -180 or below up: the result is a multiple of the value's last place
+// below 256). A negative azimuth turned up by 360 rounds to the nearest
+// single (a tiny one to 360, which is 0).
+float NormalizedAzimuth(float azimuth) {
+    if (azimuth >= 0.0f && azimuth < 360.0f) return azimuth;
+    if (!std::isfinite(azimuth)) return azimuth;
+    double a = std::fmod(static_cast<double>(azimuth), 360.0);
+    if (a < 0) a += 360.0;
+    const auto result = static_cast<float>(a);
+    return result >= 360.0f ? 0.0f : result;
+}
+
+float NormalizedRake(float rake) {
+    if (rake > -180.0f && rake <= 180.0f) return rake;
+    if (!std::isfinite(rake)) return rake;
+    double r = std::fmod(static_cast<double>(rake), 360.0);
+    if (r > 180.0) r -= 360.0;
+    if (r <= -180.0) r += 360.0;
+    return static_cast<float>(r);
+}
+
+long long CellNumber(float value, float origin, double size) {
+    const double cell = std::floor((static_cast<double>(value) - static_cast<double>(origin)) / size);
+    return std::fabs(cell) < 1e9 ? static_cast<long long>(cell) : 0;
+}
+
+void TCellSurvey::Add(std::string_view lon, std::string_view lat) {
+    float value = 0;
+    if (!lon.empty() && ReadSingleNumber(lon, value) == TNumberRead::Valid) {
+        grid_.Lon0 = anyLon_ ? std::min(grid_.Lon0, value) : value;
+        lonMax_ = anyLon_ ? std::max(lonMax_, value) : value;
+        anyLon_ = true;
+    }
+    if (!lat.empty() && ReadSingleNumber(lat, value) == TNumberRead::Valid) {
+        grid_.Lat0 = anyLat_ ? std::min(grid_.Lat0, value) : value;
+        latMax_ = anyLat_ ? std::max(latMax_, value) : value;
+        anyLat_ = true;
+    }
+}
+
+TCellGrid TCellSurvey::Grid() const {
+    TCellGrid grid = grid_;
+    grid.LastX = CellNumber(lonMax_, grid.Lon0, grid.Size);
+    grid.LastY = CellNumber(latMax_, grid.Lat0, grid.Size);
+    grid.OneCell = grid.LastX == 0 && grid.LastY == 0;
+    return grid;
 }
 
 std::size_t FormatSingle(float value, char* out) {

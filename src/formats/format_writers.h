@@ -10,17 +10,24 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/plane_choice.h"
 #include "faultdata/fault_data.h"
 #include "formats/catalogue_fields.h"
 
 namespace pelvaro::formats {
 
 enum class TOutputFormat { StressInverse, Satsi, Slick, MecaA, MecaC };
-enum class TPlaneChoice { Given, Auxiliary, Both };
+using TPlaneChoice = conversion::TPlaneChoice;
 
 // The name of a format on the command line, and the format of a name.
 const char* OutputFormatName(TOutputFormat format);
 bool OutputFormatOfName(std::string_view name, TOutputFormat& format);
+
+// An azimuth (strike, dip direction) into [0, 360) and a rake into
+// (-180, 180]: the same angle, but that a negative azimuth rounds to the
+// nearest single once turned up.
+float NormalizedAzimuth(float azimuth);
+float NormalizedRake(float rake);
 
 // Longest text of FormatSingle.
 inline constexpr std::size_t kMaxSingleText = 48;
@@ -50,10 +57,43 @@ struct TRecordPlanes {
     long long Line = 0;                      // input line, for messages
 };
 
-// Where the records came from, for the messages of a writer.
+// SATSI's grid: cells of Size degrees, numbered from 0 at the data's
+// smallest longitude and latitude (the origin). Records without lon and lat
+// lie in cell 0 0. OneCell: every record lies in cell 0 0.
+struct TCellGrid {
+    double Size = 1;
+    float Lon0 = 0, Lat0 = 0;
+    bool OneCell = true;
+    long long LastX = 0, LastY = 0;  // the largest cell numbers
+};
+
+// The cell number of a longitude or latitude.
+long long CellNumber(float value, float origin, double size);
+
+// Finds the grid of a catalogue's records as they come: the smallest lon
+// and lat are the origin, the largest give the last cells (the cell number
+// grows with the value). Fields that are not numbers are left out: the
+// conversion reports them in order.
+class TCellSurvey {
+public:
+    explicit TCellSurvey(double size) { grid_.Size = size; }
+    void Add(std::string_view lon, std::string_view lat);
+    TCellGrid Grid() const;
+
+private:
+    TCellGrid grid_;
+    float lonMax_ = 0, latMax_ = 0;
+    bool anyLon_ = false, anyLat_ = false;
+};
+
+// Where the records came from, for the messages of a writer, and the satsi
+// grid.
 struct TWriterSource {
     std::string Name;                                // input file
     std::array<std::string, kColumnKinds> Columns{};  // column names
+    // Which carried fields the input has (kind kFirstCarried + k).
+    std::array<bool, kCarriedKinds> Carries{};
+    TCellGrid Grid;
 };
 
 class TFormatWriter {

@@ -75,6 +75,33 @@ TOutputTarget InspectOutputTarget(const std::string& path) {
     return target;
 }
 
+namespace {
+
+// The name with its folder resolved, or the name as it is.
+std::string ResolvedName(const std::string& path) {
+    const std::string folder = FolderOf(path);
+    const std::string base = path.substr(folder.size());
+    char* resolved = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+    if (resolved == nullptr) return path;
+    std::string name = resolved;
+    std::free(resolved);
+    return name + (name == "/" ? "" : "/") + base;
+}
+
+}  // namespace
+
+bool NameTheSameFile(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    const bool hasA = ::stat(a.c_str(), &sa) == 0, hasB = ::stat(b.c_str(), &sb) == 0;
+    if (hasA && hasB) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (hasA != hasB) return false;
+    try {
+        return ResolvedName(InspectOutputTarget(a).Path) == ResolvedName(InspectOutputTarget(b).Path);
+    } catch (const EInOutError&) {
+        return false;
+    }
+}
+
 std::string TemporaryNameBeside(const std::string& target) {
     const std::string folder = FolderOf(target);
     std::string base = target.substr(folder.size());

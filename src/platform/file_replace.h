@@ -31,6 +31,12 @@ struct TOutputTarget {
 // holding a NUL byte.
 TOutputTarget InspectOutputTarget(const std::string& path);
 
+// Whether two paths name one file: the same file where both exist (also
+// through links and further names), else the same name once links, also
+// dangling ones, are followed and the folders resolved. False when either
+// cannot be told.
+bool NameTheSameFile(const std::string& a, const std::string& b);
+
 // A name in the folder of target that no file is likely to have yet, for a
 // temporary file that is renamed over target.
 std::string TemporaryNameBeside(const std::string& target);

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <iomanip>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -85,6 +86,49 @@ TOutputTarget InspectOutputTarget(const std::string& path) {
     }
     ::CloseHandle(h);
     return target;
+}
+
+namespace {
+
+// The full path of a name, or the name as it is.
+std::wstring FullPathOf(const std::string& path) {
+    const std::optional<std::wstring> wide = Utf16Of(path);
+    if (!wide) return {};
+    std::wstring buffer(MAX_PATH, L'\0');
+    DWORD n = ::GetFullPathNameW(wide->c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+    if (n >= buffer.size()) {
+        buffer.resize(n + 1);
+        n = ::GetFullPathNameW(wide->c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+    }
+    if (n == 0) return *wide;
+    buffer.resize(n);
+    return buffer;
+}
+
+// The volume and index of an existing file, read without access rights.
+bool FileIdOf(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+    const std::optional<std::wstring> wide = Utf16Of(path);
+    if (!wide) return false;
+    HANDLE h = ::CreateFileW(wide->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    const BOOL ok = ::GetFileInformationByHandle(h, &info);
+    ::CloseHandle(h);
+    return ok != 0;
+}
+
+}  // namespace
+
+bool NameTheSameFile(const std::string& a, const std::string& b) {
+    BY_HANDLE_FILE_INFORMATION ia {}, ib {};
+    const bool hasA = FileIdOf(a, ia), hasB = FileIdOf(b, ib);
+    if (hasA && hasB) {
+        return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
+               ia.nFileIndexLow == ib.nFileIndexLow;
+    }
+    if (hasA != hasB) return false;
+    const std::wstring fa = FullPathOf(a), fb = FullPathOf(b);
+    return !fa.empty() && ::CompareStringOrdinal(fa.c_str(), -1, fb.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
 std::string TemporaryNameBeside(const std::string& target) {

@@ -2,14 +2,13 @@
 #include "plot/data_set_plot.h"
 
 #include <algorithm>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "mechanism/auxiliary_data.h"
 #include "mechanism/mechanism.h"
 #include "platform/extended.h"
 #include "platform/messages.h"
+#include "platform/parts.h"
 
 namespace pelvaro::plot {
 
@@ -53,8 +52,7 @@ TStereonet StereonetOfDataSet(const TDataSet& set, const TStereonetOptions& opti
         return net;
     }
     if (axes) {
-        // The axes of a run of records on two threads, the second half on a
-        // helper (none to be had: this thread takes it), then added in order.
+        // The axes of a run of records on two threads, then added in order.
         std::vector<TPlotRecord> records;
         auto fill = [&](std::int32_t first, std::int32_t from, std::int32_t to) {
             for (std::int32_t i = from; i <= to; ++i) {
@@ -73,20 +71,14 @@ TStereonet StereonetOfDataSet(const TDataSet& set, const TStereonetOptions& opti
             const std::int32_t last = std::min(set.DataCount, first + (kRun - 1));
             records.resize(static_cast<std::size_t>(last - first + 1));
             const std::int32_t middle = first + (last - first) / 2;
-            bool helped = false;
             if (last - first >= 4096) {
-                try {
-                    std::jthread helper([&] {
-                        InitFloatingPoint();
-                        fill(first, middle + 1, last);
-                    });
-                    helped = true;
-                    fill(first, first, middle);
-                } catch (const std::system_error&) {
-                    if (helped) throw;
-                }
+                RunPartsInOrder(2, [&](std::size_t p) {
+                    if (p == 0) fill(first, first, middle);
+                    else fill(first, middle + 1, last);
+                });
+            } else {
+                fill(first, first, last);
             }
-            if (!helped) fill(first, first, last);
             for (const TPlotRecord& r : records) net.Add(r);
         }
         return net;

@@ -61,7 +61,7 @@ const ConvertCase kConvertCases[] = {
      "pelvaro-convert: {in}:1: number '-1e5000' is too large for single precision\n"},
     {"LargeButInvalid", "0 45 1e39e\n", {}, 1, "", "pelvaro-convert: {in}:1: invalid number '1e39e'\n"},
     {"ZeroDivideWarns", "0 1e21 1e21\n", {}, 0, "  90.0 1.00000002004087734E21   90.0 -90.0  D\r\n",
-     "pelvaro-convert: warning: Zero divide\n"},
+     "pelvaro-convert: warning: {in}:1: Zero divide\n"},
 };
 
 class ConvertTest : public ::testing::TestWithParam<ConvertCase> {};

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -331,6 +333,14 @@ TEST_F(CatalogueTest, MecaC) {
     EXPECT_EQ(back.Carried[0][kId - kFirstCarried], "Tohoku");
     // 1.0e24 dyne-cm: (24 - 16.1) * 2 / 3.
     EXPECT_EQ(back.Carried[1][kMag - kFirstCarried], "5.27");
+    // Absurd exponents give long magnitude texts, whole and unbroken.
+    for (const char* exponent : {"1.5e28", "1.6e29", "3e38"}) {
+        const auto huge = ReadCatalogue(std::string("1 2 3 0 30 45 229.1 69.3 112.2 1.0 ") + exponent + "\n", options);
+        char expected[400];
+        std::snprintf(expected, sizeof expected, "%.2f",
+                      (std::trunc(static_cast<double>(std::stof(exponent))) - 16.1) * 2.0 / 3.0);
+        EXPECT_EQ(huge.Carried[0][kMag - kFirstCarried], expected) << exponent;
+    }
     EXPECT_EQ(ErrorOf("1 2 3 0 30 45 229 69 112 1.0\n", options),
               "cat.csv:1: mantissa and exponent missing: the line has 10 fields, a meca-c line at least 11");
 }
@@ -373,6 +383,99 @@ TEST_F(CatalogueTest, RunsAcrossBlocksKeepEveryRecordAndText) {
         ASSERT_EQ(back.Entries[static_cast<std::size_t>(i)].Dip, static_cast<float>(i % 90) + 0.5f);
         line += i % 7 == 0 ? 2 : 1;
     }
+}
+
+// Bytes in blocks of the given sizes (the last repeated), as a pipe may give them.
+class TSplitBlocks final : public TByteBlocks {
+public:
+    TSplitBlocks(std::string text, std::vector<std::size_t> sizes) : text_(std::move(text)), sizes_(std::move(sizes)) {}
+    std::string_view NextBlock(int& errorCode) override {
+        errorCode = 0;
+        const std::size_t n = std::min(sizes_[std::min(next_++, sizes_.size() - 1)], text_.size() - at_);
+        const std::string_view block = std::string_view(text_).substr(at_, n);
+        at_ += n;
+        return block;
+    }
+
+private:
+    std::string text_;
+    std::vector<std::size_t> sizes_;
+    std::size_t at_ = 0, next_ = 0;
+};
+
+std::vector<TCatalogueEntry> ReadSplit(const std::string& text, std::vector<std::size_t> sizes,
+                                       const TCatalogueOptions& options) {
+    TSplitBlocks blocks(text, std::move(sizes));
+    TCatalogueReader reader(blocks, "cat.csv", options);
+    TCatalogueRun run;
+    std::vector<TCatalogueEntry> entries;
+    while (reader.ReadRun(run, 2)) entries.insert(entries.end(), run.Entries.begin(), run.Entries.end());
+    return entries;
+}
+
+// Line ends of every kind, the end of data at a byte 26, a byte-order mark
+// in pieces: the same records and lines wherever the blocks split the bytes.
+TEST_F(CatalogueTest, LineEndsEndOfDataAndByteOrderMarkAtEverySplit) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<long long> lines;  // the line of each record
+    };
+    const Case cases[] = {
+        {"LF", "Strike,Dip,Rake\n1,2,3\n4,5,6\n", {2, 3}},
+        {"CR LF", "Strike,Dip,Rake\r\n1,2,3\r\n4,5,6\r\n", {2, 3}},
+        {"CR alone", "Strike,Dip,Rake\r1,2,3\r\r4,5,6", {2, 4}},
+        {"mixed", "Strike,Dip,Rake\r\n1,2,3\r4,5,6\n7,8,9", {2, 3, 4}},
+        {"CR in quotes", "id,Strike,Dip,Rake\r\"a\rb\",1,2,3\r\"c\r\n\",4,5,6\r", {2, 4}},
+        {"Ctrl-Z", "Strike,Dip,Rake\n1,2,3\n\x1A" "4,5,6\n", {2}},
+        {"byte-order mark", "\xEF\xBB\xBFStrike,Dip,Rake\n1,2,3\n", {2}},
+        {"byte-order mark, blank table", "\xEF\xBB\xBF# comment\nStrike Dip Rake\n1 2 3\n", {3}},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t first = 1; first <= c.text.size(); ++first) {
+            for (std::size_t rest : {std::size_t{1}, std::size_t{2}, std::size_t{7}}) {
+                std::vector<TCatalogueEntry> entries;
+                try {
+                    entries = ReadSplit(c.text, {first, rest}, HeaderOnly());
+                } catch (const std::exception& e) {
+                    ADD_FAILURE() << c.name << " split " << first << "/" << rest << ": " << e.what();
+                    continue;
+                }
+                ASSERT_EQ(entries.size(), c.lines.size()) << c.name << " split " << first << "/" << rest;
+                for (std::size_t i = 0; i < entries.size(); ++i) {
+                    EXPECT_EQ(entries[i].Line, c.lines[i]) << c.name << " " << i;
+                    EXPECT_EQ(entries[i].Strike, static_cast<float>(3 * i + 1)) << c.name;
+                }
+            }
+        }
+    }
+    // The data end inside a quoted field: that field is not closed.
+    EXPECT_EQ(ErrorOf("id,Strike,Dip,Rake\n\"x\",1,2,3\n\"y\x1A\",4,5,6\n", HeaderOnly()),
+              "cat.csv:3: quoted field not closed");
+    // A million records with CR line ends are a million records.
+    std::string mac = "Strike Dip Rake\r";
+    for (int i = 0; i < 1000000; ++i) mac += "1 2 3\r";
+    EXPECT_EQ(ReadCatalogue(mac, HeaderOnly(), 32768).Entries.size(), 1000000u);
+}
+
+// Messages quote a long field or header in part, and a NUL does not cut them.
+TEST_F(CatalogueTest, MessagesQuoteAtMostAboutEightyBytes) {
+    const std::string big(100000, 'x');
+    const std::string error = ErrorOf("Strike,Dip,Rake\n1," + big + ",3\n", HeaderOnly());
+    EXPECT_EQ(error, "cat.csv:2: column 'Dip' (field 2): '" + std::string(77, 'x') + "... (100000 bytes)' is not a number");
+    const std::string header = ErrorOf("Strike,Dip," + big + "\n", HeaderOnly());
+    EXPECT_LT(header.size(), 200u) << header;
+    EXPECT_EQ(header.substr(0, 44), "cat.csv:1: no rake column in the header 'Str");
+    const std::string nul = ErrorOf(std::string("Strike,Dip,Rake\n1,2,3\0x\n", 26), HeaderOnly());
+    EXPECT_EQ(nul, "cat.csv:2: column 'Rake' (field 3): '3\\x00x' is not a number");
+    // A header that names the latitude a million times: one note with the count.
+    std::string lats = "Strike,Dip,Rake,Lat";
+    for (int i = 0; i < 1000000; ++i) lats += ",lat";
+    TMessages messages;
+    ReadCatalogue(lats + "\n1,2,3,4\n", HeaderOnly());
+    ASSERT_EQ(messages.Texts.size(), 1u);
+    EXPECT_EQ(messages.Texts[0], "cat.csv:1: column 'lat' (field 5) not used: the lat is taken from 'Lat' (field 4) "
+                                 "(nor 999999 more columns for the lat)");
 }
 
 // Any bytes either read or fail with a catalogue error naming a line; never

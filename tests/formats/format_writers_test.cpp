@@ -55,6 +55,19 @@ std::string WriteAll(TOutputFormat format, TPlaneChoice planes, const std::vecto
     return out;
 }
 
+std::string WriteSatsi(const TCellGrid& grid, TPlaneChoice planes, const std::vector<TRecordPlanes>& records) {
+    TWriterSource source = Source();
+    source.Grid = grid;
+    auto writer = MakeFormatWriter(TOutputFormat::Satsi, planes, source);
+    std::string out;
+    writer->Begin(out);
+    for (const TRecordPlanes& r : records) {
+        writer->Check(r);
+        writer->Write(r, out);
+    }
+    return out;
+}
+
 class WriterTest : public ::testing::Test {
 protected:
     void SetUp() override { InitFloatingPoint(); }
@@ -78,7 +91,12 @@ const LayoutCase kLayoutCases[] = {
     {"horizontal plane", {30, 0, 90}, {210, 90, 90}, "30 0 90", "120 0 90", "30 0 90 210 90 90"},
     {"thrust", {0, 45, 90}, {180, 45, 90}, "0 45 90", "90 45 90", "0 45 90 180 45 90"},
     {"normal", {0, 45, -90}, {180, 45, -90}, "0 45 -90", "90 45 -90", "0 45 -90 180 45 -90"},
-    {"strike 360", {360, 60, 180}, {270, 90, 30}, "360 60 180", "90 60 180", "360 60 180 270 90 30"},
+    {"strike 360", {360, 60, 180}, {270, 90, 30}, "0 60 180", "90 60 180", "0 60 180 90 90 -30"},
+    // Out of range: strikes into [0, 360), rakes into (-180, 180].
+    {"rake 270", {90, 90, 270}, {0, 0, 90}, "90 90 -90", "180 90 -90", "90 90 -90 0 0 90"},
+    {"strike and rake beyond", {-30.5, 45, -180}, {419.5, 45, 540}, "329.5 45 180", "59.5 45 180",
+     "329.5 45 180 59.5 45 180"},
+    {"many turns", {7290, 30, -7110}, {0, 60, -900}, "90 30 90", "180 30 90", "90 30 90 0 60 180"},
     {"strike west of north", {350.5, 12.25, -170.5}, {0, 1, 2}, "350.5 12.25 -170.5", "80.5 12.25 -170.5",
      "350.5 12.25 -170.5 0 1 2"},
 };
@@ -103,8 +121,12 @@ TEST_P(LayoutTest, EachFormatsLineOfOnePlane) {
     EXPECT_EQ(WriteAll(TOutputFormat::Slick, TPlaneChoice::Given, {r}),
               "Pelvaro: dip direction, dip and rake of each fault\n" + k + "\n");
     TMessages messages;
-    EXPECT_EQ(WriteAll(TOutputFormat::Satsi, TPlaneChoice::Given, {r}),
-              "Pelvaro: X Y dip direction, dip and rake of each fault\n143 38 " + k + "\n");
+    TCellGrid grid;
+    grid.Lon0 = 142.0f;
+    grid.Lat0 = 36.5f;
+    grid.OneCell = false;
+    EXPECT_EQ(WriteSatsi(grid, TPlaneChoice::Given, {r}),
+              "Pelvaro X Y dipdir dip rake: 1-degree cells from lon 142 lat 36.5\n0 1 " + k + "\n");
     EXPECT_EQ(WriteAll(TOutputFormat::MecaA, TPlaneChoice::Given, {r}), "142.86 38.10 24 " + s + " 9.0\n");
     EXPECT_EQ(WriteAll(TOutputFormat::MecaC, TPlaneChoice::Given, {r}),
               "142.86 38.10 24 " + std::string(c.mecaC) + " 9.0 0\n");
@@ -189,31 +211,74 @@ TEST_F(WriterTest, MecaDefaultsWithOneWarning) {
               "0 0 0 10 20 30 5 0 0 two lines\n");
 }
 
-TEST_F(WriterTest, SatsiGridCellsFromLonAndLat) {
+TEST_F(WriterTest, SatsiGridCellsCountFromTheSmallestLonAndLat) {
     const TDat d = Plane(0, 45, 90);
+    // The survey of a western and southern region: the origin and the last cells.
+    TCellSurvey survey(1);
+    for (const auto& [lon, lat] : std::vector<std::pair<const char*, const char*>>{
+             {"-120.5", "-35.2"}, {"-118.6", "-33.5"}, {"x", "-40"}, {"", ""}, {"-119", "-34.9"}}) {
+        survey.Add(lon, lat);
+    }
+    const TCellGrid grid = survey.Grid();
+    EXPECT_EQ(grid.Lon0, -120.5f);
+    EXPECT_EQ(grid.Lat0, -40.0f);
+    EXPECT_EQ(grid.LastX, 1);
+    EXPECT_EQ(grid.LastY, 6);
+    EXPECT_FALSE(grid.OneCell);
     struct Cell {
-        const char* text;
-        const char* cell;
-        bool rounded;
+        const char* lon;
+        const char* lat;
+        const char* cells;
     };
     const Cell cells[] = {
-        {"135.5", "136", true}, {"-0.5", "-1", true}, {"0.49", "0", true},
-        {"10", "10", false},    {"-7.5e1", "-75", false}, {"2.5", "3", true},
+        {"-120.5", "-40", "0 0"},    {"-119.5", "-39.00001", "1 0"}, {"-119.50001", "-39", "0 1"},
+        {"-118.6", "-33.5", "1 6"},  {"-1.205e2", "-3.4e1", "0 6"},  {"", "", "0 0"},
     };
-    for (const auto& [text, cell, rounded] : cells) {
+    for (const auto& [lon, lat, expected] : cells) {
         TCarriedTexts carried;
-        carried.Set(kLon, text);
-        carried.Set(kLat, "1");
+        carried.Set(kLon, lon);
+        carried.Set(kLat, lat);
         TMessages messages;
-        const std::string out = WriteAll(TOutputFormat::Satsi, TPlaneChoice::Given, {{&d, nullptr, &carried, 4}});
-        EXPECT_EQ(out.substr(out.find('\n') + 1), std::string(cell) + " 1 90 45 90\n") << text;
-        EXPECT_EQ(messages.Texts.size(), rounded ? 1u : 0u) << text;
+        const std::string out = WriteSatsi(grid, TPlaneChoice::Given, {{&d, nullptr, &carried, 4}});
+        EXPECT_EQ(out, "Pelvaro X Y dipdir dip rake: 1-degree cells from lon -120.5 lat -40\n" + std::string(expected) +
+                           " 90 45 90\n")
+            << lon << " " << lat;
+        EXPECT_EQ(messages.Texts.size(), *lon == 0 ? 1u : 0u) << lon;
     }
+    // Half-degree cells.
+    TCellSurvey fine(0.5);
+    fine.Add("10", "20");
+    fine.Add("11.2", "20.4");
+    EXPECT_EQ(fine.Grid().LastX, 2);
+    EXPECT_EQ(fine.Grid().LastY, 0);
+}
+
+TEST_F(WriterTest, SatsiSingleCellIsWrittenTwiceAsMsatsiDoes) {
+    const TDat d = Plane(0, 45, 90);
     TMessages messages;
+    // Without lon and lat (the NIED input) every record lies in cell 0 0.
     const std::string out =
-        WriteAll(TOutputFormat::Satsi, TPlaneChoice::Both, {{&d, &d, nullptr, 1}, {&d, &d, nullptr, 2}});
-    EXPECT_EQ(out.substr(out.find('\n') + 1), "0 0 90 45 90\n0 0 90 45 90\n0 0 90 45 90\n0 0 90 45 90\n");
-    EXPECT_EQ(messages.Texts.size(), 1u);
+        WriteSatsi(TCellGrid{}, TPlaneChoice::Both, {{&d, &d, nullptr, 1}, {&d, &d, nullptr, 2}});
+    EXPECT_EQ(out.substr(out.find('\n') + 1),
+              "0 0 90 45 90\n0 1 90 45 90\n0 0 90 45 90\n0 1 90 45 90\n"
+              "0 0 90 45 90\n0 1 90 45 90\n0 0 90 45 90\n0 1 90 45 90\n");
+    ASSERT_EQ(messages.Texts.size(), 2u);
+    EXPECT_EQ(messages.Texts[0], "satsi: records without lon and lat go into grid cell 0 0 (first on line 1 of cat.csv)");
+    EXPECT_EQ(messages.Texts[1],
+              "satsi: every record lies in grid cell 0 0: each is written also into cell 0 1, as MSATSI does, "
+              "since SATSI cannot invert a single cell (first on line 1 of cat.csv)");
+    // A small region: one cell too.
+    TCellSurvey survey(1);
+    survey.Add("142.1", "38.2");
+    survey.Add("142.9", "38.9");
+    EXPECT_TRUE(survey.Grid().OneCell);
+    // Cells beyond SATSI's 200 are told.
+    TCellSurvey wide(1);
+    wide.Add("-180", "0");
+    wide.Add("180", "0");
+    TMessages wideMessages;
+    WriteSatsi(wide.Grid(), TPlaneChoice::Given, {{&d, nullptr, nullptr, 1}});
+    EXPECT_NE(wideMessages.Texts.back().find("cells up to 360, where SATSI takes 0 to 199"), std::string::npos);
 }
 
 TEST_F(WriterTest, CarriedFieldThatMustBeANumber) {
@@ -302,12 +367,19 @@ TEST_F(WriterTest, WrittenFilesReadBackToTheSameSingles) {
         ASSERT_EQ(back.Entries.size(), given.size()) << OutputFormatName(route.format);
         for (std::size_t i = 0; i < given.size(); ++i) {
             const TCatalogueEntry& e = back.Entries[i];
-            ASSERT_EQ(Bits(e.Strike), Bits(given[i].Strike)) << OutputFormatName(route.format) << " " << i;
+            // The angles as written: in range, the same angle.
+            ASSERT_EQ(Bits(e.Strike), Bits(NormalizedAzimuth(given[i].Strike))) << OutputFormatName(route.format) << " " << i;
             ASSERT_EQ(Bits(e.Dip), Bits(given[i].Dip));
-            ASSERT_EQ(Bits(e.Rake), Bits(given[i].Rake));
+            ASSERT_EQ(Bits(e.Rake), Bits(NormalizedRake(given[i].Rake)));
+            ASSERT_TRUE(e.Strike >= 0 && e.Strike < 360 && e.Rake > -180 && e.Rake <= 180) << i;
+            // Whole turns apart; a negative strike turned up rounds to the
+            // nearest single (half a unit in the last place of 360).
+            ASSERT_NEAR(std::remainder(static_cast<double>(e.Strike) - given[i].Strike, 360.0), 0.0,
+                        given[i].Strike < 0 ? 0x1p-16 : 0.0) << i;
+            ASSERT_EQ(std::remainder(static_cast<double>(e.Rake) - given[i].Rake, 360.0), 0.0) << i;
             if (route.format == TOutputFormat::MecaC) {
-                ASSERT_EQ(Bits(e.Strike2), Bits(aux[i].Strike));
-                ASSERT_EQ(Bits(e.Rake2), Bits(aux[i].Rake));
+                ASSERT_EQ(Bits(e.Strike2), Bits(NormalizedAzimuth(aux[i].Strike)));
+                ASSERT_EQ(Bits(e.Rake2), Bits(NormalizedRake(aux[i].Rake)));
             }
             if (route.format != TOutputFormat::StressInverse) {
                 ASSERT_EQ(back.Carried[i], read.Carried[i]) << OutputFormatName(route.format) << " " << i;

@@ -235,7 +235,7 @@ TEST(ConverterFormats, FailuresWriteNothing) {
     } failures[] = {
         {"0 45 90\n1 2 x\n", "pelvaro-convert: standard input:2: invalid number 'x'\n"},
         {"0 45 90\n4e21 45 90\n",
-         "pelvaro-convert: standard input: invalid floating-point operation in the conversion\n"},
+         "pelvaro-convert: standard input:2: invalid floating-point operation in the conversion\n"},
     };
     for (const auto& f : failures) {
         EXPECT_EQ(RunProgram({"-"}, f.input).err, f.message);
@@ -264,7 +264,7 @@ TEST(ConverterFormats, FailuresWriteNothing) {
 TEST(ConverterFormats, WarningsAsForKfl) {
     const std::string input = "0 1e21 1e21\n0 45 90\n";
     const RunResult kfl = RunProgram({"-"}, input);
-    EXPECT_EQ(kfl.err, "pelvaro-convert: warning: Zero divide\n");
+    EXPECT_EQ(kfl.err, "pelvaro-convert: warning: standard input:1: Zero divide\n");
     TempDir dir;
     for (std::vector<std::string> arguments : kEveryChoice) {
         arguments.insert(arguments.begin(), "-");
@@ -310,6 +310,9 @@ TEST(ConverterFormats, UsageErrors) {
         {{"a.txt", "--plane"}, "option '--plane' needs a value"},
         {{"a.txt", "--table", "--format", "csv"}, "more than one output format given ('csv')"},
         {{"a.txt", "--plane", "both", "--plane", "given"}, "more than one plane choice given ('given')"},
+        {{"a.txt", "--plane", "both", "--format", "stressinverse"},
+         "--format stressinverse takes one plane per mechanism (STRESSINVERSE forms the other nodal plane itself; "
+         "both planes would count every mechanism twice): use --plane given or auxiliary"},
     };
     for (const auto& c : cases) {
         const RunResult r = RunProgram(c.arguments);

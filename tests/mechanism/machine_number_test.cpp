@@ -9,9 +9,9 @@
 #include <string>
 
 #include "faultdata/shortest_text.h"
-#include "machine_number.h"
+#include "formats/machine_number.h"
 
-namespace pelvaro::convert {
+namespace pelvaro::formats {
 namespace {
 
 TEST(MachineNumber, CachedTextsAreTheShortestTextsOfTheirValues) {
@@ -28,4 +28,4 @@ TEST(MachineNumber, CachedTextsAreTheShortestTextsOfTheirValues) {
 }
 
 }  // namespace
-}  // namespace pelvaro::convert
+}  // namespace pelvaro::formats

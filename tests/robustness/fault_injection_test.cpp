@@ -312,6 +312,26 @@ TEST_F(FaultTest, ConverterOnAFullFileSystemLeavesTheTargetAsItWas) {
                            "/out.kfl': not enough space on the disk (error 112)\nout.kfl;\nold content\r\n");
 }
 
+// A catalogue on standard input written to standard output is copied aside
+// for its checking pass: a missing or full temporary folder is named as such.
+TEST_F(FaultTest, CatalogueCopyInAMissingOrFullTemporaryFolder) {
+    std::string input = "Strike,Dip,Rake\n";
+    for (int i = 0; i < 2000; ++i) input += std::to_string(i % 360) + ",45,90\n";  // more than 16 KiB
+    const std::string missing = dir / "missing";
+    const ProgramRun absent = RunProgram({"/usr/bin/env", "TMPDIR=" + missing, kConverter, "-", "--header"}, input);
+    EXPECT_EQ(std::to_string(absent.status) + " " + absent.out + absent.err, "1 pelvaro-convert: cannot copy standard input into the temporary folder '" + missing +
+                           "' (TMPDIR): no such folder, or the path is invalid (error 3)\n");
+    const std::string small = dir / "small";
+    const auto result = WithSmallFileSystem(small, [&] {
+        const ProgramRun run = RunProgram({"/usr/bin/env", "TMPDIR=" + small, kConverter, "-", "--header"}, input);
+        return std::to_string(run.status) + " " + run.out + run.err + std::to_string(EntriesOf(small).size());
+    });
+    ASSERT_TRUE(result.has_value()) << "the child process failed";
+    if (*result == "no mount") GTEST_SKIP() << "mounting a small tmpfs is not permitted here (needs root)";
+    EXPECT_EQ(*result, "1 pelvaro-convert: cannot copy standard input into the temporary folder '" + small +
+                           "' (TMPDIR): not enough space on the disk (error 112)\n0");
+}
+
 // ---- targets that are no file ----
 
 TEST_F(FaultTest, SocketIsNoUsableInputOrTarget) {

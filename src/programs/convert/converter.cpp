@@ -15,26 +15,27 @@
 #include <utility>
 #include <vector>
 
+#include "conversion/engine.h"
+#include "conversion/input_layouts.h"
+#include "conversion/output_formats.h"
+#include "conversion/outputs.h"
 #include "faultdata/fault_data.h"
-#include "options.h"
-#include "output_target.h"
-#include "output_text.h"
 #include "files/input_reader.h"
-#include "files/output_writer.h"
-#include "catalogue_pipeline.h"
-#include "pipeline.h"
-#include "plot_step.h"
-#include "record_stream.h"
-#include "record_writer.h"
+#include "options.h"
+#include "conversion/record_place.h"
 #include "platform/decimal_separator.h"
 #include "platform/errors.h"
 #include "platform/extended.h"
 #include "platform/file_access.h"
+#include "platform/file_system.h"
 #include "platform/messages.h"
+#include "platform/output_file.h"
+#include "plot_step.h"
 
 namespace pelvaro {
 
 using namespace convert;
+using conversion::EPlacedError;
 
 namespace {
 
@@ -61,17 +62,10 @@ std::string ReasonText(int code) {
     }
 }
 
-// True when the token is a number that only its size makes invalid: read
-// alone by the value pass, it fails with the overflow exactly then.
+// True when the token is a number that only its size makes invalid.
 bool IsTooLargeForSingle(const std::string& token) {
-    std::vector<TDat> data(2);
-    try {
-        ReadRecordsFromText(token, kProgram, 1, data);
-    } catch (const EOverflow&) {
-        return true;
-    } catch (const EPelvaroError&) {
-    }
-    return false;
+    float value = 0;
+    return ReadSingleNumber(token, value) == TNumberRead::TooLarge;
 }
 
 const char* MathErrorText(const EMathError& e) {
@@ -122,57 +116,39 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
         TMessageHandlerScope messages(
             [&errors](std::string_view text) { errors << kProgram << ": warning: " << text << '\n' << std::flush; });
 
-        if (options.InputKind != TInputKind::Nied) {
-            ConvertCatalogue(options, streams, tuning, [&stage](TCatalogueStage now) {
-                stage = now == TCatalogueStage::Reading      ? TStage::Reading
-                        : now == TCatalogueStage::Converting ? TStage::Converting
-                                                             : TStage::Writing;
-            });
-            return kExitSuccess;
-        }
-
         stage = TStage::Reading;
-        TDataSet set;
-        LoadInput(options, streams, tuning.Threads, tuning.Routes, set);
-
-        stage = TStage::Converting;
-        TNoGrid noGrid;
-        RunPasses(set, noGrid, tuning.Threads, tuning.Routes);
-
-        stage = TStage::Writing;
-        // The picture is written beside its file first and put in place after
-        // the output: a failure of either leaves both files as they were.
-#if PELVARO_HAVE_PLOT
-        const std::string textOutputName = std::exchange(outputName, options.Plot.Path);
-        const std::unique_ptr<plot::TPictureFile> picture = PreparePicture(options, set);
-        outputName = textOutputName;
-#endif
-        if (options.Format == TOutputFormat::Kfl && options.Plane == TPlaneChoice::Given) {
-            WriteOutput(options, streams, [&](TFileHandle& file, TWriteMode mode) {
-                if (mode != TWriteMode::Direct && tuning.Threads >= 2) {
-                    WriteRecordsOnThreads(file, set, tuning.Threads, tuning.Routes);
-                } else if (mode != TWriteMode::Direct) {
-                    WriteRecords(file, set, tuning.TemporaryBlock, tuning.Routes);
-                } else {
-                    WriteRecords(file, set, tuning.Routes);
-                }
-            });
-        } else {
-            formats::TWriterSource source;
-            source.Name = inputName;
-            const std::unique_ptr<TRecordWriter> writer = MakeRecordWriter(options.Format, options.Plane, source, false);
-            WriteOutput(options, streams, [&](TFileHandle& file, TWriteMode mode) {
-                StreamRecords(file, set, *writer, tuning.Threads, mode != TWriteMode::Temporary,
-                              mode != TWriteMode::Direct);
-            });
+        conversion::TInputRequest request;
+        request.Path = options.Input;
+        request.Descriptor = streams.Input;
+        request.Columns = options.Columns;
+        request.Header = options.Header;
+        request.Author = options.Author;
+        request.AllMechanisms = options.AllMechanisms;
+        request.CarryTexts = conversion::FindOutputFormat(options.Format)->Needs.Carried;
+        const std::unique_ptr<conversion::TRecordSource> source =
+            conversion::ChooseInputLayout(options.Layout, request).Make(request);
+        conversion::TConversion conversion(*source, *conversion::FindOutputFormat(options.Format), options.Plane,
+                                           {tuning.Threads, tuning.Routes, tuning.TemporaryBlock});
+        conversion.Options.Cell = options.Cell;
+        conversion.OnStage = [&stage](conversion::TStage now) {
+            stage = now == conversion::TStage::Reading      ? TStage::Reading
+                    : now == conversion::TStage::Converting ? TStage::Converting
+                                                            : TStage::Writing;
+        };
+        conversion::TOutputs outputs;
+        if (options.HaveOutput && options.Output != "-") outputs.Path = options.Output;
+        outputs.Descriptor = streams.Output;
+        outputs.DescriptorName = kStandardOutput;
+        if (options.Plot.Have) {
+            outputs.PicturePath = options.Plot.Path;
+            outputs.Draw = [&options](const TDataSet& set) { return PictureOf(options, set); };
         }
-#if PELVARO_HAVE_PLOT
-        if (picture) {
-            outputName = options.Plot.Path;
-            picture->Commit();
-        }
-#endif
+        outputs.OnTarget = [&outputName](const std::string& name) { outputName = name; };
+        conversion::ConvertInto(conversion, *source, outputs);
         return kExitSuccess;
+    } catch (const ETemporaryCopyError& e) {
+        errors << kProgram << ": cannot copy " << inputName << " into the temporary folder '" << e.Folder
+               << "' (TMPDIR): " << ReasonText(e.ErrorCode()) << " (error " << e.ErrorCode() << ")\n";
     } catch (const EInOutError& e) {
         errors << kProgram << ": ";
         if (stage == TStage::Reading && e.ErrorCode() == io_codes::InvalidNumber) {
@@ -183,6 +159,18 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
         } else {
             errors << (stage == TStage::Writing ? "cannot write '" + outputName + "'" : "cannot read '" + inputName + "'")
                    << ": " << ReasonText(e.ErrorCode()) << " (error " << e.ErrorCode() << ")\n";
+        }
+    } catch (const EPlacedError& e) {
+        // A failure of the passes at its record's place.
+        errors << kProgram << ": " << e.Place << ": ";
+        try {
+            std::rethrow_exception(e.Original);
+        } catch (const EOverflow&) {
+            errors << "floating-point overflow in the conversion\n";
+        } catch (const EMathError& m) {
+            errors << MathErrorText(m) << " in the conversion\n";
+        } catch (const std::exception& other) {
+            errors << other.what() << '\n';
         }
     } catch (const EOverflow&) {
         if (stage == TStage::Reading) {

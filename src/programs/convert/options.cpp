@@ -1,7 +1,11 @@
 // The converter's command line.
 #include "options.h"
 
-#include "formats/format_writers.h"
+#include <cstdlib>
+
+#include "conversion/input_layouts.h"
+#include "conversion/output_formats.h"
+#include "platform/file_replace.h"
 
 namespace pelvaro::convert {
 
@@ -28,27 +32,19 @@ constexpr const char* kUsageBody =
     "                      auxiliary: the other nodal plane of the mechanism;\n"
     "                      both: the given plane, then the auxiliary plane, for\n"
     "                      each record\n"
-    "  --format FORMAT     kfl (the default): KFL lines;\n"
-    "                      table: the table of the desktop window, a header row,\n"
-    "                      then one row per plane (record number and the eight\n"
-    "                      values), tab-separated;\n"
-    "                      csv: a header row, then one row per plane with the\n"
-    "                      input angles, the KFL values, the P, T and B axes\n"
-    "                      (trend and plunge) and the stress regime;\n"
-    "                      jsonl: the same as one JSON object per line;\n"
-    "                      stressinverse: strike dip rake (STRESSINVERSE);\n"
-    "                      satsi: X Y dipdir dip rake, X and Y from lon and\n"
-    "                      lat rounded (SATSI); slick: dipdir dip rake after\n"
-    "                      a comment line (slick); meca-a, meca-c: the GMT\n"
-    "                      meca -Sa and -Sc tables, with the carried fields\n"
-    "  --table             the same as --format table\n"
-    "  --input LAYOUT      nied (the default): strike, dip and rake as the\n"
-    "                      first three numbers of each record; meca-a, meca-c:\n"
-    "                      GMT meca -Sa or -Sc tables (for meca-c, --plane\n"
-    "                      auxiliary and both take the listed second plane)\n"
+    ;
+// The formats and layouts come from their tables, between these parts.
+constexpr const char* kUsageTableOption =
+    "  --table             the same as --format table\n";
+constexpr const char* kUsageLayoutOptions =
+    "  --author NAME       isc: only the solutions of this agency\n"
+    "  --all-mechanisms    quakeml: every mechanism of an event, not only its\n"
+    "                      preferred one (or its first)\n";
+constexpr const char* kUsageColumns =
     "  --columns LIST      a delimited table (commas, semicolons, or blanks)\n"
     "                      with the fields by number: strike=N,dip=N,rake=N\n"
     "                      and optionally id, time, lat, lon, depth, mag=N\n"
+    "  --cell DEGREES      the size of satsi's grid cells (default 1)\n"
     "  --header            the first line of the table names its columns\n"
     "                      (Strike, Dip, Rake, Lat, Lon, Depth, Mw, ID, Time,\n"
     "                      ...); --columns wins for the fields it gives\n";
@@ -75,6 +71,9 @@ constexpr const char* kUsageHelpOptions =
     "\n";
 #ifdef _WIN32
 constexpr const char* kUsageLocale =
+    "This build reads no QuakeML and no gzip-compressed files (it has no XML\n"
+    "or zlib library): --input quakeml is not offered; unpack a .gz file first.\n"
+    "\n"
     "The decimal separator of the KFL and table numbers is the decimal symbol\n"
     "of the user's regional settings, as in the desktop program; csv and jsonl\n"
     "write every number as the shortest text that reads back to the same single-\n"
@@ -117,16 +116,40 @@ constexpr const char* kUsageEnd =
     "  pelvaro-convert faults.txt --table\n"
     "  pelvaro-convert faults.txt --plane both --format csv -o mechanisms.csv\n"
     "  pelvaro-convert catalogue.csv --header --format satsi -o catalogue.sat\n"
-    "  pelvaro-convert cmt.txt --input meca-c --plane both --format stressinverse\n";
+    "  pelvaro-convert cmt.txt --input meca-c --format stressinverse\n";
 constexpr const char* kUsagePlotExample =
     "  pelvaro-convert faults.txt -o faults.kfl --plot faults.svg --plot-kind pt\n";
 
 }  // namespace
 
+// The option's name padded to the column of the help texts, then the help
+// texts of a table's rows.
+std::string TableOption(const char* option, const std::vector<std::string>& helps) {
+    constexpr std::size_t kColumn = 22, kWidth = 75;
+    std::string text = "  " + std::string(option);
+    text.resize(kColumn, ' ');
+    return text + conversion::WrapHelp(helps, kColumn, kWidth);
+}
+
 std::string UsageText() {
     std::string text = kUsageHead;
     if (PELVARO_HAVE_PLOT) text += kUsagePlotLine;
     text += kUsageBody;
+    std::vector<std::string> helps;
+    for (const conversion::TOutputFormat& format : conversion::OutputFormats()) helps.push_back(format.Help);
+    text += TableOption("--format FORMAT", helps);
+    text += kUsageTableOption;
+    helps.clear();
+    for (const conversion::TInputLayout& layout : conversion::InputLayouts()) {
+        if (layout.Named) helps.push_back(layout.Help);
+    }
+    helps.push_back("the agencies' downloads' listed second plane is the auxiliary plane, and a moment tensor "
+                    "without planes gives its best double couple. Without --input a file is recognised by its "
+                    "content where a layout knows it (QuakeML, GeoJSON, ndk, F-net, ISC, ISC-GEM), anything else "
+                    "is read as nied");
+    text += TableOption("--input LAYOUT", helps);
+    text += kUsageLayoutOptions;
+    text += kUsageColumns;
     if (PELVARO_HAVE_PLOT) text += kUsagePlotOptions;
     text += kUsageHelpOptions;
     text += kUsageLocale;
@@ -156,18 +179,7 @@ bool OptionValue(const std::vector<std::string>& arguments, std::size_t& i, cons
 
 namespace {
 
-TOutputFormat CatalogueFormat(formats::TOutputFormat format) {
-    switch (format) {
-    case formats::TOutputFormat::StressInverse: return TOutputFormat::StressInverse;
-    case formats::TOutputFormat::Satsi: return TOutputFormat::Satsi;
-    case formats::TOutputFormat::Slick: return TOutputFormat::Slick;
-    case formats::TOutputFormat::MecaA: return TOutputFormat::MecaA;
-    case formats::TOutputFormat::MecaC: return TOutputFormat::MecaC;
-    }
-    return TOutputFormat::StressInverse;
-}
-
-std::string SetFormat(TOptions& options, TOutputFormat format, bool& formatGiven, const std::string& text) {
+std::string SetFormat(TOptions& options, const std::string& format, bool& formatGiven, const std::string& text) {
     if (formatGiven && options.Format != format) return "more than one output format given ('" + text + "')";
     options.Format = format;
     formatGiven = true;
@@ -183,7 +195,7 @@ std::string ParseArguments(const std::vector<std::string>& arguments, TOptions& 
     bool planeGiven = false;
     bool inputGiven = false;
     bool columnsGiven = false;
-    TInputKind input = TInputKind::Nied;
+    std::string input;
     std::string value, error;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
@@ -221,36 +233,18 @@ std::string ParseArguments(const std::vector<std::string>& arguments, TOptions& 
             planeGiven = true;
         } else if (OptionValue(arguments, i, "--format", value, error)) {
             if (!error.empty()) return error;
-            TOutputFormat format;
-            if (value == "kfl") {
-                format = TOutputFormat::Kfl;
-            } else if (value == "table") {
-                format = TOutputFormat::Table;
-            } else if (value == "csv") {
-                format = TOutputFormat::Csv;
-            } else if (value == "jsonl") {
-                format = TOutputFormat::Jsonl;
-            } else if (formats::TOutputFormat f; formats::OutputFormatOfName(value, f)) {
-                format = CatalogueFormat(f);
-            } else {
-                return "unknown format '" + value +
-                       "' (kfl, table, csv, jsonl, stressinverse, satsi, slick, meca-a or meca-c)";
-            }
+            if (conversion::FindOutputFormat(value) == nullptr)
+                return "unknown format '" + value + "' (" + conversion::OutputFormatNames() + ")";
+            const std::string& format = value;
             if (std::string e = SetFormat(options, format, formatGiven, value); !e.empty()) return e;
         } else if (a == "--table") {
-            if (std::string e = SetFormat(options, TOutputFormat::Table, formatGiven, a); !e.empty()) return e;
+            if (std::string e = SetFormat(options, "table", formatGiven, a); !e.empty()) return e;
         } else if (OptionValue(arguments, i, "--input", value, error)) {
             if (!error.empty()) return error;
-            TInputKind kind;
-            if (value == "nied") {
-                kind = TInputKind::Nied;
-            } else if (value == "meca-a") {
-                kind = TInputKind::MecaA;
-            } else if (value == "meca-c") {
-                kind = TInputKind::MecaC;
-            } else {
-                return "unknown input '" + value + "' (nied, meca-a or meca-c)";
-            }
+            const conversion::TInputLayout* layout = conversion::FindInputLayout(value);
+            if (layout == nullptr || !layout->Named)
+                return "unknown input '" + value + "' (" + conversion::InputLayoutNames() + ")";
+            const std::string& kind = value;
             if (inputGiven && input != kind) return "more than one input layout given ('" + value + "')";
             input = kind;
             inputGiven = true;
@@ -261,6 +255,18 @@ std::string ParseArguments(const std::vector<std::string>& arguments, TOptions& 
             columnsGiven = true;
         } else if (a == "--header") {
             options.Header = true;
+        } else if (OptionValue(arguments, i, "--cell", value, error)) {
+            if (!error.empty()) return error;
+            char* end = nullptr;
+            const double cell = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !(cell > 0 && cell <= 360))
+                return "--cell: '" + value + "' is not a cell size in degrees (above 0, at most 360)";
+            options.Cell = cell;
+        } else if (OptionValue(arguments, i, "--author", value, error)) {
+            if (!error.empty()) return error;
+            options.Author = value;
+        } else if (a == "--all-mechanisms") {
+            options.AllMechanisms = true;
         } else if (ParsePlotOption(arguments, i, options.Plot, error)) {
             if (!error.empty()) return error;
         } else if (a == "-h" || a == "--help") {
@@ -273,11 +279,18 @@ std::string ParseArguments(const std::vector<std::string>& arguments, TOptions& 
     }
     if (!options.HaveInput && !options.Help && !options.Version) return "no input file given";
     if (columnsGiven || options.Header) {
-        if (inputGiven && input != TInputKind::Nied) return "--columns and --header read delimited tables, not meca files";
-        options.InputKind = TInputKind::Columns;
+        if (inputGiven && input != "nied") return "--columns and --header read delimited tables, not meca files";
+        options.Layout = "columns";
     } else {
-        options.InputKind = input;
+        options.Layout = input;
     }
+    if (options.HaveInput && options.HaveOutput && options.Input != "-" && options.Output != "-" &&
+        NameTheSameFile(options.Input, options.Output))
+        return "the output and the input are the same file ('" + options.Output + "')";
+    // A format may take one plane per mechanism only.
+    if (const conversion::TOutputFormat* format = conversion::FindOutputFormat(options.Format);
+        format != nullptr && !format->RefusesBothPlanes.empty() && options.Plane == TPlaneChoice::Both)
+        return format->RefusesBothPlanes;
     return CheckPlotOptions(options);
 }
 

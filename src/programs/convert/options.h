@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/record_writer.h"
 #include "formats/catalogue_fields.h"
 #include "plot_step.h"
 
@@ -16,14 +17,7 @@ inline constexpr const char* kStandardOutput = "standard output";
 // The text of --help, as this build offers the options.
 std::string UsageText();
 
-// Which nodal planes each record gives: the plane of the input, the other
-// one, or both (given first).
-enum class TPlaneChoice { Given, Auxiliary, Both };
-// What the output is made of.
-enum class TOutputFormat { Kfl, Table, Csv, Jsonl, StressInverse, Satsi, Slick, MecaA, MecaC };
-// What the input is: the NIED reader's file, a delimited table (columns by
-// number or by a header row), or a meca -Sa or -Sc table.
-enum class TInputKind { Nied, Columns, MecaA, MecaC };
+using conversion::TPlaneChoice;
 
 struct TOptions {
     std::string Input;
@@ -31,10 +25,15 @@ struct TOptions {
     std::string Output;  // empty with HaveOutput false: standard output
     bool HaveOutput = false;
     TPlaneChoice Plane = TPlaneChoice::Given;
-    TOutputFormat Format = TOutputFormat::Kfl;
-    TInputKind InputKind = TInputKind::Nied;
+    std::string Format = "kfl";  // a row of the output formats' table
+    // A row of the input layouts' table; empty: chosen by the input's
+    // first bytes, else nied.
+    std::string Layout;
     formats::TColumnLayout Columns;  // --columns
     bool Header = false;              // --header
+    double Cell = 1;                  // --cell: satsi's grid cells in degrees
+    std::string Author;          // --author: the ISC bulletin\'s agency (empty: all)
+    bool AllMechanisms = false;  // --all-mechanisms: QuakeML\'s every mechanism of an event
     TPlotRequest Plot;  // --plot and its options
     bool Help = false;
     bool Version = false;

@@ -1,11 +1,10 @@
 // The converter's stereonet picture.
 #include "plot_step.h"
 
-#include <sys/stat.h>
-
 #include <charconv>
 
 #include "options.h"
+#include "platform/file_replace.h"
 #include "platform/messages.h"
 #include "plot/data_set_plot.h"
 
@@ -90,23 +89,21 @@ std::string CheckPlotOptions(const TOptions& options) {
     const TPlotRequest& plot = options.Plot;
     if (!plot.Have) return plot.WithoutPlot.empty() ? std::string() : "option '" + plot.WithoutPlot + "' needs --plot";
     if (plot.SizeGiven && plot.Format != plot::TPictureFormat::Png) return "option '--size' is for PNG pictures only";
-    if (options.HaveOutput && options.Output != "-") {
-        struct stat a {}, b {};
-        if (options.Output == plot.Path ||
-            (::stat(options.Output.c_str(), &a) == 0 && ::stat(plot.Path.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-             a.st_ino == b.st_ino))
-            return "the picture and the output are the same file ('" + plot.Path + "')";
-    }
+    if (options.HaveOutput && options.Output != "-" &&
+        (options.Output == plot.Path || NameTheSameFile(options.Output, plot.Path)))
+        return "the picture and the output are the same file ('" + plot.Path + "')";
+    if (options.Input != "-" && NameTheSameFile(options.Input, plot.Path))
+        return "the picture and the input are the same file ('" + plot.Path + "')";
     return {};
 }
 
-std::unique_ptr<plot::TPictureFile> PreparePicture(const TOptions& options, const TDataSet& set) {
+std::vector<unsigned char> PictureOf(const TOptions& options, const TDataSet& set) {
     const TPlotRequest& request = options.Plot;
-    if (!request.Have) return nullptr;
 #if !PELVARO_HAVE_PLOT
     // Never asked for: the option is refused when it is parsed.
     (void)set;
-    return nullptr;
+    (void)request;
+    return {};
 #else
     plot::TStereonetOptions o;
     o.Kind = request.Kind;
@@ -120,7 +117,7 @@ std::unique_ptr<plot::TPictureFile> PreparePicture(const TOptions& options, cons
     o.FileName = input == "-" ? std::string(kStandardInput) : plot::PictureFileName(input);
     const plot::TStereonet net = plot::StereonetOfDataSet(set, o);
     if (const std::string warning = net.Warning(); !warning.empty()) ShowMessage(warning);
-    return std::make_unique<plot::TPictureFile>(request.Path, plot::PictureBytes(net, request.Format, request.Size));
+    return plot::PictureBytes(net, request.Format, request.Size);
 #endif
 }
 

@@ -1,6 +1,5 @@
 // The converter's stereonet picture: its options, and the picture made from
-// the converted data and written beside its file before the text output,
-// then put in place after it, so that a failure of either writes neither.
+// the converted data.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +10,7 @@
 
 #include "faultdata/fault_data.h"
 #include "plot/picture_file.h"
+#include "plot/data_set_plot.h"
 #include "plot/stereonet.h"
 
 namespace pelvaro::convert {
@@ -38,9 +38,8 @@ bool ParsePlotOption(const std::vector<std::string>& arguments, std::size_t& i, 
 // The usage error of the picture's options as a whole, or empty.
 std::string CheckPlotOptions(const TOptions& options);
 
-// With --plot: draws the picture of records 1..DataCount of set (after the
-// passes), shows its warning, and writes it beside its file; the caller
-// commits it once the text output is written. Nothing without --plot.
-std::unique_ptr<plot::TPictureFile> PreparePicture(const TOptions& options, const TDataSet& set);
+// The bytes of the picture of records 1..DataCount of set (after the
+// passes), its warning shown.
+std::vector<unsigned char> PictureOf(const TOptions& options, const TDataSet& set);
 
 }  // namespace pelvaro::convert

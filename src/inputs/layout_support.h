@@ -1,0 +1,109 @@
+// What the layout readers share: lines from blocks of bytes (through gzip
+// where the bytes are compressed), numbers of the fields, the carried texts
+// of a record, times as ISO 8601 UTC texts, and a record's planes from its
+// listing or its tensor.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/catalogue_reader.h"
+#include "inputs/input_layouts.h"
+#include "mechanism/moment_tensor.h"
+
+namespace pelvaro::inputs {
+
+// Bytes that begin with the gzip magic are inflated (where this build has
+// zlib), others passed on as they are.
+class TMaybeGzipBlocks final : public formats::TByteBlocks {
+public:
+    TMaybeGzipBlocks(formats::TByteBlocks& source, std::string sourceName);
+    ~TMaybeGzipBlocks() override;
+    std::string_view NextBlock(int& errorCode) override;
+
+private:
+    struct TInflater;
+    formats::TByteBlocks& source_;
+    std::string sourceName_;
+    std::string_view pending_;
+    bool started_ = false, compressed_ = false;
+    std::unique_ptr<TInflater> inflater_;
+};
+
+bool IsGzip(std::string_view head);
+// The first inflated bytes of a gzip head (as many as it gives), or the head.
+std::string InflatedHead(std::string_view head);
+
+// Lines of text, CR LF or LF, a UTF-8 byte-order mark dropped; only the
+// unfinished line is kept between blocks.
+class TLineReader {
+public:
+    TLineReader(formats::TByteBlocks& source, std::string sourceName)
+        : source_(source), sourceName_(std::move(sourceName)) {}
+    // The next line (without its end) and its number; false at the end.
+    bool Next(std::string_view& line, long long& number);
+    const std::string& SourceName() const { return sourceName_; }
+
+private:
+    bool Refill();
+    formats::TByteBlocks& source_;
+    std::string sourceName_;
+    std::string buffer_;
+    std::size_t position_ = 0;
+    long long line_ = 0;
+    bool ended_ = false, started_ = false;
+};
+
+std::string_view Trim(std::string_view text);
+// Splits at every separator (no quotes), fields trimmed.
+void SplitAt(std::string_view text, char separator, std::vector<std::string_view>& fields);
+// Splits at runs of blanks.
+void SplitBlanks(std::string_view text, std::vector<std::string_view>& fields);
+bool ParseDouble(std::string_view text, double& value);
+
+// A record under construction: its carried texts go into the run's store.
+class TRecordBuilder {
+public:
+    TRecordBuilder(formats::TCatalogueRun& run, long long line);
+    formats::TCatalogueEntry& Entry() { return run_.Entries.back(); }
+    void Carry(int kind, std::string_view text);
+    void CarryMagType(std::string_view text);
+    void CarryNumber(int kind, double value, int decimals);
+
+private:
+    formats::TCatalogueRun& run_;
+};
+
+// Sets the record's planes: the listed ones where there are, else the best
+// double couple of the tensor; the tensor's %DC and, where the record has no
+// magnitude of its own, its Mw. Returns an empty text or what is wrong (no
+// planes and no tensor, a tensor of zeros).
+struct TListedMechanism {
+    bool HasPlane1 = false, HasPlane2 = false;
+    double Strike1 = 0, Dip1 = 0, Rake1 = 0, Strike2 = 0, Dip2 = 0, Rake2 = 0;
+    std::optional<TMomentTensor> Tensor;  // newton metres
+};
+std::string SetMechanism(TRecordBuilder& record, const TListedMechanism& m, bool carryMw);
+
+// An ISO 8601 UTC text of a civil date and time whose seconds may be 60.0
+// (the next minute, as catalogues write it), more, or negative; empty when
+// the date is no date. Seconds are written with the decimals given.
+std::string IsoTime(int year, int month, int day, int hour, int minute, double seconds, int decimals);
+// Milliseconds since 1970-01-01T00:00:00Z as an ISO 8601 UTC text.
+std::string IsoTimeOfEpochMilliseconds(long long ms);
+// "yyyy/mm/dd" or "yyyy-mm-dd" and "hh:mm:ss.s" texts, shifted by some
+// seconds; empty when unreadable.
+std::string IsoTimeOfTexts(std::string_view date, std::string_view time, double shiftSeconds = 0);
+
+// The warning for records skipped without a mechanism, once per file.
+void WarnSkipped(const std::string& sourceName, long long skipped, const char* what);
+
+// Names of the carried fields as layouts show them in messages.
+formats::TColumnLayout CarriedNames(const char* id, const char* time, const char* lat, const char* lon,
+                                    const char* depth, const char* mag);
+
+}  // namespace pelvaro::inputs

@@ -1,0 +1,447 @@
+// The agencies' layouts over fixtures of real lines (data/README.md names
+// their sources): the listed planes and carried fields as the files list
+// them, the planes of each listed tensor within 1 degree of the listed ones,
+// the traps of ndk, the errors that name the file, line and event, the
+// warning that counts skipped events, and the detection of every layout.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "formats/catalogue_fields.h"
+#include "formats/plane_difference.h"
+#include "inputs/input_layouts.h"
+#include "mechanism/moment_tensor.h"
+#include "platform/messages.h"
+
+namespace pelvaro::inputs {
+namespace {
+
+using formats::TCatalogueEntry;
+using formats::TCatalogueRun;
+
+std::string Fixture(const std::string& name) {
+    std::ifstream in(std::string(PELVARO_INPUTS_DATA) + "/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct TRecord {
+    TCatalogueEntry Entry;
+    std::string Id, Time, Lat, Lon, Depth, Mag, MagType;
+};
+
+class TMessages {
+public:
+    TMessages() : previous_(SetMessageHandler([this](std::string_view t) { Texts.emplace_back(t); })) {}
+    ~TMessages() { SetMessageHandler(std::move(previous_)); }
+    std::vector<std::string> Texts;
+
+private:
+    MessageHandler previous_;
+};
+
+std::vector<TRecord> Read(TInputLayout layout, const std::string& text, const TLayoutOptions& options = {},
+                          std::size_t runSize = 2) {
+    formats::TTextBlocks blocks(text);
+    const std::unique_ptr<TRunReader> reader = MakeLayoutReader(layout, blocks, "cat", options);
+    TCatalogueRun run;
+    std::vector<TRecord> records;
+    while (reader->ReadRun(run, runSize)) {
+        for (const TCatalogueEntry& e : run.Entries) {
+            TRecord& r = records.emplace_back();
+            r.Entry = e;
+            r.Id = run.Carried(e, formats::kId);
+            r.Time = run.Carried(e, formats::kTime);
+            r.Lat = run.Carried(e, formats::kLat);
+            r.Lon = run.Carried(e, formats::kLon);
+            r.Depth = run.Carried(e, formats::kDepth);
+            r.Mag = run.Carried(e, formats::kMag);
+            r.MagType = run.MagType(e);
+        }
+    }
+    return records;
+}
+
+std::string ErrorOf(TInputLayout layout, const std::string& text, const TLayoutOptions& options = {}) {
+    try {
+        Read(layout, text, options);
+    } catch (const formats::ECatalogueError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+struct TPlanes {
+    float S1, D1, R1, S2, D2, R2;
+};
+
+void ExpectPlanes(const TCatalogueEntry& e, const TPlanes& p) {
+    EXPECT_EQ(e.Strike, p.S1);
+    EXPECT_EQ(e.Dip, p.D1);
+    EXPECT_EQ(e.Rake, p.R1);
+    ASSERT_TRUE(e.HasSecond);
+    EXPECT_EQ(e.Strike2, p.S2);
+    EXPECT_EQ(e.Dip2, p.D2);
+    EXPECT_EQ(e.Rake2, p.R2);
+}
+
+// The best double couple of the record's listed tensor against its listed
+// planes, in either order: degrees apart.
+double TensorPlanesApart(const TCatalogueEntry& e) {
+    const TMomentTensor m{e.Tensor[0], e.Tensor[1], e.Tensor[2], e.Tensor[3], e.Tensor[4], e.Tensor[5]};
+    const TDoubleCouple dc = BestDoubleCouple(m);
+    auto apart = [](double s, double d, double r, double s2, double d2, double r2) {
+        return formats::PlaneDifferenceDegrees(s, d, r, s2, d2, r2);
+    };
+    const double same = std::max(apart(dc.Strike1, dc.Dip1, dc.Rake1, e.Strike, e.Dip, e.Rake),
+                                 apart(dc.Strike2, dc.Dip2, dc.Rake2, e.Strike2, e.Dip2, e.Rake2));
+    const double swapped = std::max(apart(dc.Strike1, dc.Dip1, dc.Rake1, e.Strike2, e.Dip2, e.Rake2),
+                                    apart(dc.Strike2, dc.Dip2, dc.Rake2, e.Strike, e.Dip, e.Rake));
+    return std::min(same, swapped);
+}
+
+TEST(FnetLayout, ReadsTheCatalogueDownload) {
+    const std::vector<TRecord> r = Read(TInputLayout::Fnet, Fixture("fnet.txt"));
+    ASSERT_EQ(r.size(), 1u);
+    ExpectPlanes(r[0].Entry, {22, 63, 91, 200, 27, 88});
+    EXPECT_EQ(r[0].Time, "2011-03-11T05:46:18.12Z");
+    EXPECT_EQ(r[0].Lat, "38.1035");
+    EXPECT_EQ(r[0].Lon, "142.8610");
+    EXPECT_EQ(r[0].Depth, "23.74");
+    EXPECT_EQ(r[0].Mag, "8.7");
+    EXPECT_EQ(r[0].MagType, "Mw");
+    EXPECT_EQ(r[0].Entry.Line, 18);
+    // The tensor in north-east-down components gives the listed planes.
+    ASSERT_TRUE(r[0].Entry.HasTensor);
+    EXPECT_LT(TensorPlanesApart(r[0].Entry), 1.0);
+    EXPECT_FALSE(r[0].Entry.PlanesFromTensor);
+}
+
+// Both planes and the carried fields of multiple.ndk, as its lines list them.
+TEST(NdkLayout, ReadsEveryEventWithItsListedPlanesAndCentroid) {
+    struct TExpected {
+        const char* Id;
+        const char* Time;
+        const char* Lat;
+        const char* Lon;
+        const char* Depth;
+        TPlanes Planes;
+        double Moment;  // dyne-cm
+    };
+    const TExpected expected[] = {
+        {"C201303010329A", "2013-03-01T03:29:48.7Z", "21.86", "144.22", "152.1", {313, 38, 159, 60, 77, 54}, 2.052e24},
+        {"C201303011253A", "2013-03-01T12:53:58.6Z", "50.70", "157.75", "44.4", {210, 33, 90, 30, 57, 90}, 4.505e25},
+        {"C201303011320A", "2013-03-01T13:20:55.2Z", "50.68", "157.90", "41.1", {214, 32, 87, 37, 58, 92}, 0.807e26},
+        {"C201303020011A", "2013-03-02T00:11:06.1Z", "5.52", "127.05", "64.6", {152, 52, 52, 23, 52, 127}, 7.140e23},
+    };
+    const std::vector<TRecord> r = Read(TInputLayout::Ndk, Fixture("multiple.ndk"));
+    ASSERT_EQ(r.size(), 6u);
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const TExpected& x = expected[i];
+        SCOPED_TRACE(x.Id);
+        EXPECT_EQ(r[i].Id, x.Id);
+        EXPECT_EQ(r[i].Time, x.Time);
+        EXPECT_EQ(r[i].Lat, x.Lat);
+        EXPECT_EQ(r[i].Lon, x.Lon);
+        EXPECT_EQ(r[i].Depth, x.Depth);
+        ExpectPlanes(r[i].Entry, x.Planes);
+        char mw[16];
+        std::snprintf(mw, sizeof mw, "%.2f", 2.0 / 3.0 * (std::log10(x.Moment) - 16.1));
+        EXPECT_EQ(r[i].Mag, mw);
+        EXPECT_EQ(r[i].MagType, "Mw");
+        EXPECT_EQ(r[i].Entry.Line, static_cast<long long>(1 + 5 * i));
+    }
+    for (const TRecord& record : r) {
+        EXPECT_LT(TensorPlanesApart(record.Entry), 1.0) << record.Id;
+        EXPECT_GT(record.Entry.PercentDoubleCouple, 0);
+        EXPECT_LE(record.Entry.PercentDoubleCouple, 100);
+    }
+    // The tensor in N m: exponent 24 dyne-cm is 1e17 N m.
+    EXPECT_DOUBLE_EQ(r[0].Entry.Tensor[0], 0.714e17);
+    EXPECT_DOUBLE_EQ(r[0].Entry.Tensor[5], 0.486e17);
+}
+
+TEST(NdkLayout, SingleEventAndItsGzipCopyAndRunSizes) {
+    const std::vector<TRecord> one = Read(TInputLayout::Ndk, Fixture("single.ndk"));
+    ASSERT_EQ(one.size(), 1u);
+    ExpectPlanes(one[0].Entry, {49, 30, 106, 211, 61, 81});
+    EXPECT_EQ(one[0].Time, "2006-04-09T20:50:51.3Z");
+    EXPECT_EQ(one[0].Mag, "5.73");
+    const std::vector<TRecord> plain = Read(TInputLayout::Ndk, Fixture("multiple.ndk"), {}, 4);
+#if PELVARO_HAVE_ZLIB
+    const std::vector<TRecord> packed = Read(TInputLayout::Ndk, Fixture("multiple.ndk.gz"), {}, 1);
+    ASSERT_EQ(packed.size(), plain.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_EQ(packed[i].Id, plain[i].Id);
+        EXPECT_EQ(packed[i].Entry.Strike, plain[i].Entry.Strike);
+        EXPECT_EQ(packed[i].Entry.Line, plain[i].Entry.Line);
+    }
+#endif
+}
+
+TEST(NdkLayout, Traps) {
+    const std::vector<TRecord> r = Read(TInputLayout::Ndk, Fixture("traps.ndk"));
+    ASSERT_EQ(r.size(), 3u);
+    // Seconds written 60.0 are the next minute (plus the centroid's 1.9 s).
+    EXPECT_EQ(r[0].Time, "1998-09-27T00:58:01.9Z");
+    // An error of 10 or more runs into the value before it: read by columns.
+    EXPECT_DOUBLE_EQ(r[1].Entry.Tensor[0], 4.020e18);
+    EXPECT_DOUBLE_EQ(r[1].Entry.Tensor[1], -0.940e18);
+    ExpectPlanes(r[1].Entry, {210, 33, 90, 30, 57, 90});
+    // Mrr = 0 is read as a component like any other.
+    EXPECT_EQ(r[2].Entry.Tensor[0], 0.0);
+    EXPECT_DOUBLE_EQ(r[2].Entry.Tensor[1], -0.235e19);
+    ExpectPlanes(r[2].Entry, {214, 32, 87, 37, 58, 92});
+}
+
+TEST(NdkLayout, BadRecordsNameTheLineAndTheEvent) {
+    const std::string single = Fixture("single.ndk");
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at <= single.size();) {
+        const std::size_t lf = single.find('\n', at);
+        lines.push_back(single.substr(at, lf == std::string::npos ? std::string::npos : lf - at));
+        if (lf == std::string::npos) break;
+        at = lf + 1;
+    }
+    ASSERT_EQ(lines.size(), 5u);
+    auto join = [](const std::vector<std::string>& l) {
+        std::string t;
+        for (const std::string& x : l) t += x + "\n";
+        return t;
+    };
+    // Truncated: four lines.
+    EXPECT_EQ(ErrorOf(TInputLayout::Ndk, join({lines[0], lines[1], lines[2], lines[3]})),
+              "cat:4: event C200604092050A: the event ends after 4 of its 5 lines");
+    // A missing field: the scalar moment blanked.
+    std::vector<std::string> l = lines;
+    l[4].replace(48, 8, 8, ' ');
+    EXPECT_EQ(ErrorOf(TInputLayout::Ndk, join(l)), "cat:5: event C200604092050A: scalar moment missing (columns 49-56)");
+    // A tensor of zeros.
+    l = lines;
+    l[3] = "24  0.000 0.069  0.000 0.046  0.000 0.060  0.000 0.052  0.000 0.075  0.000 0.038";
+    EXPECT_EQ(ErrorOf(TInputLayout::Ndk, join(l)), "cat:4: event C200604092050A: the moment tensor is all zeros");
+    // A component that is no number.
+    l = lines;
+    l[3].replace(2, 7, "  4.1x0");
+    EXPECT_EQ(ErrorOf(TInputLayout::Ndk, join(l)),
+              "cat:4: event C200604092050A: Mrr: '4.1x0' is not a number (columns 3-9)");
+}
+
+#if PELVARO_HAVE_XML
+TEST(QuakeMlLayout, PreferredPlaneFirstAndTheFirstOrEveryMechanism) {
+    const std::string xml = Fixture("focalmechanism.xml");
+    const std::vector<TRecord> first = Read(TInputLayout::QuakeMl, xml);
+    ASSERT_EQ(first.size(), 1u);
+    // nodalPlanes preferredPlane="2": the second listed plane is the given one.
+    ExpectPlanes(first[0].Entry, {193, 36, 112, 346, 57, 75});
+    EXPECT_EQ(first[0].Id, "smi:ISC/evid=11713537");
+    EXPECT_EQ(first[0].Entry.Line, 6);
+    EXPECT_TRUE(first[0].Entry.HasTensor);
+    EXPECT_DOUBLE_EQ(first[0].Entry.Tensor[0], 9.3e17);
+    TLayoutOptions all;
+    all.AllMechanisms = true;
+    const std::vector<TRecord> both = Read(TInputLayout::QuakeMl, xml, all);
+    ASSERT_EQ(both.size(), 2u);
+    ExpectPlanes(both[1].Entry, {200, 48, 123, 336, 52, 59});
+    EXPECT_EQ(both[1].Entry.Line, 110);
+}
+
+TEST(QuakeMlLayout, PreferredOriginMagnitudeAndMechanism) {
+    const std::vector<TRecord> r = Read(TInputLayout::QuakeMl, Fixture("from_ndk.xml"));
+    ASSERT_EQ(r.size(), 1u);
+    ExpectPlanes(r[0].Entry, {49, 30, 106, 211, 61, 81});
+    EXPECT_EQ(r[0].Id, "smi:local/ndk/C200604092050A/event");
+    EXPECT_EQ(r[0].Time, "2006-04-09T20:50:51.300000Z");
+    EXPECT_EQ(r[0].Lat, "-20.46");
+    EXPECT_EQ(r[0].Lon, "-70.73");
+    EXPECT_EQ(r[0].Depth, "39");
+    EXPECT_EQ(r[0].Mag, "5.73");
+    EXPECT_EQ(r[0].MagType, "Mwc");
+    EXPECT_LT(TensorPlanesApart(r[0].Entry), 1.0);
+}
+
+TEST(QuakeMlLayout, Errors) {
+    const std::string head = "<?xml version=\"1.0\"?>\n<q:quakeml xmlns:q=\"http://quakeml.org/xmlns/quakeml/1.2\" "
+                             "xmlns=\"http://quakeml.org/xmlns/bed/1.2\">\n<eventParameters publicID=\"p\">\n";
+    const std::string tail = "</eventParameters>\n</q:quakeml>\n";
+    EXPECT_EQ(ErrorOf(TInputLayout::QuakeMl,
+                      head + "<event publicID=\"e1\">\n<focalMechanism publicID=\"f1\">\n</focalMechanism>\n</event>\n" + tail),
+              "cat:5: element <focalMechanism> f1 of event e1: neither nodal planes nor a moment tensor");
+    EXPECT_EQ(ErrorOf(TInputLayout::QuakeMl, head +
+                                                 "<event publicID=\"e2\">\n<focalMechanism publicID=\"f2\">\n<momentTensor>"
+                                                 "<tensor>\n<Mxy><value>1</value></Mxy></tensor></momentTensor>\n"
+                                                 "</focalMechanism>\n</event>\n" + tail),
+              "cat:7: element <focalMechanism> f2 of event e2: unknown tensor component <Mxy>");
+    EXPECT_NE(ErrorOf(TInputLayout::QuakeMl, head + "<event publicID=\"e3\">\n<origin>\n</event>\n" + tail)
+                  .find("not well-formed XML: Opening and ending tag mismatch: origin line 5 and event"),
+              std::string::npos);
+    // Events without a mechanism are counted in one warning.
+    TMessages messages;
+    const std::vector<TRecord> r = Read(
+        TInputLayout::QuakeMl, head + "<event publicID=\"a\"/>\n<event publicID=\"b\"></event>\n" +
+                                   "<event publicID=\"c\"><focalMechanism publicID=\"f\"><nodalPlanes><nodalPlane1>"
+                                   "<strike><value>10</value></strike><dip><value>20</value></dip><rake><value>30</value>"
+                                   "</rake></nodalPlane1></nodalPlanes></focalMechanism></event>\n" + tail);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].Entry.Strike, 10);
+    EXPECT_FALSE(r[0].Entry.HasSecond);
+    EXPECT_EQ(messages.Texts, std::vector<std::string>{"cat: 2 events without a focal mechanism skipped"});
+}
+#endif
+
+// A USGS event detail (data/usgs_detail.geojson): the moment-tensor product
+// of the larger preferredWeight, the event's own fields.
+TEST(GeoJsonLayout, ThePreferredProductOfADetail) {
+    const std::vector<TRecord> r = Read(TInputLayout::GeoJson, Fixture("usgs_detail.geojson"));
+    ASSERT_EQ(r.size(), 1u);
+    ExpectPlanes(r[0].Entry, {49, 30, 106, 211, 61, 81});
+    EXPECT_EQ(r[0].Id, "layoutC200604092050A");
+    EXPECT_EQ(r[0].Time, "2006-04-09T20:50:46.000Z");
+    EXPECT_EQ(r[0].Lon, "-70.24");
+    EXPECT_EQ(r[0].Lat, "-20.45");
+    EXPECT_EQ(r[0].Depth, "34.6");
+    EXPECT_EQ(r[0].Mag, "5.7");
+    EXPECT_EQ(r[0].MagType, "mwc");
+    EXPECT_LT(TensorPlanesApart(r[0].Entry), 1.0);
+}
+
+TEST(GeoJsonLayout, TensorOnlyOlderSlipNamesAndSkippedEvents) {
+    const std::string collection = R"({"type":"FeatureCollection","features":[
+{"type":"Feature","id":"a","properties":{"mag":5,"time":0,"products":{"moment-tensor":[{"preferredWeight":1,
+"properties":{"tensor-mrr":"0","tensor-mtt":"1e18","tensor-mpp":"-1e18","tensor-mrt":"0","tensor-mrp":"0","tensor-mtp":"0"}}]}},
+"geometry":{"type":"Point","coordinates":[1,2,3]}},
+{"type":"Feature","id":"b","properties":{"mag":4},"geometry":{"type":"Point","coordinates":[1,2,3]}},
+{"type":"Feature","id":"c","properties":{"products":{"focal-mechanism":[{"preferredWeight":"2",
+"properties":{"nodal-plane-1-strike":"10","nodal-plane-1-dip":"20","nodal-plane-1-slip":"30"}}]}}}]})";
+    TMessages messages;
+    const std::vector<TRecord> r = Read(TInputLayout::GeoJson, collection);
+    ASSERT_EQ(r.size(), 2u);
+    // N-S compression, E-W... Mtt > 0 is tension south-north: vertical
+    // strike-slip planes at 45 degrees.
+    EXPECT_TRUE(r[0].Entry.PlanesFromTensor);
+    EXPECT_NEAR(r[0].Entry.Dip, 90, 1e-4);
+    EXPECT_NEAR(std::fmod(r[0].Entry.Strike, 90.0f), 45, 1e-4);
+    EXPECT_EQ(r[0].Time, "1970-01-01T00:00:00.000Z");
+    EXPECT_EQ(r[1].Entry.Rake, 30);
+    EXPECT_EQ(messages.Texts, std::vector<std::string>{"cat: 1 event without a focal mechanism skipped"});
+    EXPECT_EQ(ErrorOf(TInputLayout::GeoJson, "{\"type\":\"Feature\",\n\"id\":\"x\",\"properties\":{\"products\":"
+                                             "{\"moment-tensor\":[{\"properties\":{\"tensor-mrr\":\"1e18\"}}]}}}"),
+              "cat: event x: a moment tensor without all six components");
+    EXPECT_EQ(ErrorOf(TInputLayout::GeoJson, "{\"type\":\n\"Feature\",,}"), "cat:2: not readable as JSON");
+}
+
+TEST(IscLayout, EveryAuthorByDefaultOrOne) {
+    const std::string csv = Fixture("isc.csv");
+    const std::vector<TRecord> all = Read(TInputLayout::Isc, csv);
+    ASSERT_EQ(all.size(), 3u);
+    ExpectPlanes(all[0].Entry, {49, 30, 106, 211, 61, 81});
+    EXPECT_EQ(all[0].Id, "610296093");
+    EXPECT_EQ(all[0].Time, "2006-04-09T20:50:51.30Z");
+    EXPECT_EQ(all[0].Lat, "-20.4600");
+    EXPECT_EQ(all[0].Mag, "5.7");
+    EXPECT_LT(TensorPlanesApart(all[0].Entry), 1.0);
+    TLayoutOptions one;
+    one.Author = "NEIC";
+    const std::vector<TRecord> neic = Read(TInputLayout::Isc, csv, one);
+    ASSERT_EQ(neic.size(), 1u);
+    EXPECT_EQ(neic[0].Entry.Strike, 210);
+}
+
+TEST(IscGemLayout, TensorsOnlyByTheirNamesWithTheRowsWithoutOneCounted) {
+    TMessages messages;
+    const std::vector<TRecord> r = Read(TInputLayout::IscGem, Fixture("isc_gem.csv"));
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_TRUE(r[0].Entry.PlanesFromTensor);
+    EXPECT_LT(TensorPlanesApart([&] {
+                  TCatalogueEntry e = r[0].Entry;
+                  e.Strike = 49, e.Dip = 30, e.Rake = 106, e.Strike2 = 211, e.Dip2 = 61, e.Rake2 = 81;
+                  return e;
+              }()),
+              1.0);
+    // Alphabetical in the file, Mrr Mtt Mpp Mrt Mrp Mtp here, N m.
+    EXPECT_DOUBLE_EQ(r[0].Entry.Tensor[0], 4.180e17);
+    EXPECT_DOUBLE_EQ(r[0].Entry.Tensor[1], -1.700e17);
+    EXPECT_DOUBLE_EQ(r[0].Entry.Tensor[4], -2.410e17);
+    EXPECT_EQ(r[0].Id, "610296093");
+    EXPECT_EQ(r[0].Time, "2006-04-09T20:50:46.00Z");
+    EXPECT_EQ(r[0].Depth, "39.0");
+    EXPECT_EQ(r[0].Mag, "5.73");
+    EXPECT_EQ(r[0].Entry.Line, 7);
+    EXPECT_EQ(messages.Texts, std::vector<std::string>{"cat: 1 event without a focal mechanism skipped"});
+}
+
+TEST(MecaMomentLayout, TensorsToPlanesWithTheirMagnitude) {
+    // The tensors of single.ndk and multiple.ndk's first event as GMT's -Sm
+    // columns: lon lat depth mrr mtt mff mrt mrf mtf exp title.
+    const std::string table = "# psmeca -Sm\n"
+                              "-70.73 -20.46 39.0 4.180 -1.700 -2.480 -1.050 -2.410 -2.280 24 C200604092050A\n"
+                              "> segment\n"
+                              "144.22 21.86 152.1 0.714 -1.320 0.610 1.010 1.390 0.486 24 0 0 C201303010329A event\n";
+    const std::vector<TRecord> r = Read(TInputLayout::MecaM, table);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_TRUE(r[0].Entry.PlanesFromTensor);
+    EXPECT_LT(formats::PlaneDifferenceDegrees(r[0].Entry.Strike2, r[0].Entry.Dip2, r[0].Entry.Rake2, 49, 30, 106), 1.0);
+    EXPECT_LT(formats::PlaneDifferenceDegrees(r[0].Entry.Strike, r[0].Entry.Dip, r[0].Entry.Rake, 211, 61, 81), 1.0);
+    EXPECT_EQ(r[0].Id, "C200604092050A");
+    EXPECT_EQ(r[1].Id, "C201303010329A event");
+    EXPECT_EQ(r[0].Entry.Line, 2);
+    EXPECT_EQ(r[1].Entry.Line, 4);
+    // Mw of the best double couple: (4.975 + 5.095) / 2 = 5.035e24 dyne-cm.
+    EXPECT_EQ(r[0].Mag, "5.73");
+    EXPECT_EQ(r[0].MagType, "Mw");
+    EXPECT_EQ(ErrorOf(TInputLayout::MecaM, "1 2 3 0 0 0 0 0 0 24\n"), "cat:1: the moment tensor is all zeros");
+    EXPECT_EQ(ErrorOf(TInputLayout::MecaM, "1 2 3 1 1\n"), "cat:1: the line has 5 fields, a meca-m line at least 10");
+}
+
+TEST(LayoutDetection, EveryFixtureAndNiedFilesThatLookLikeNothingElse) {
+    struct TCase {
+        const char* Text;
+        bool Detected;
+        TInputLayout Layout;
+    };
+    const std::string fnet = Fixture("fnet.txt"), ndk = Fixture("multiple.ndk"), gz = Fixture("multiple.ndk.gz");
+    const std::string geojson = Fixture("usgs_detail.geojson"), isc = Fixture("isc.csv");
+    const std::string qml = Fixture("focalmechanism.xml"), qml2 = Fixture("from_ndk.xml");
+    const std::vector<std::pair<std::string, std::pair<bool, TInputLayout>>> cases = {
+        {fnet, {true, TInputLayout::Fnet}},
+        {ndk, {true, TInputLayout::Ndk}},
+        {Fixture("single.ndk"), {true, TInputLayout::Ndk}},
+        {Fixture("traps.ndk"), {true, TInputLayout::Ndk}},
+#if PELVARO_HAVE_ZLIB
+        {gz, {true, TInputLayout::Ndk}},
+#endif
+#if PELVARO_HAVE_XML
+        {qml, {true, TInputLayout::QuakeMl}},
+        {qml2, {true, TInputLayout::QuakeMl}},
+#endif
+        {geojson, {true, TInputLayout::GeoJson}},
+        {isc, {true, TInputLayout::Isc}},
+        {Fixture("isc_gem.csv"), {true, TInputLayout::IscGem}},
+        // NIED files: three numbers and the rest of the line, whatever it holds.
+        {"30 60 90\n10 20 30 comment\n", {false, TInputLayout::Ndk}},
+        {"", {false, TInputLayout::Ndk}},
+        {"   \n", {false, TInputLayout::Ndk}},
+        {"1.5 2 3 Search Result\n", {false, TInputLayout::Ndk}},
+        {"10 20 30 {\"type\":\"Feature\"}\n", {false, TInputLayout::Ndk}},
+        {"10 20 30 <quakeml>\n", {false, TInputLayout::Ndk}},
+        {"10 20 30 CENTROID:\n1 2 3\nCENTROID:\n", {false, TInputLayout::Ndk}},
+        {"2006 04 09 20:50:46.0 x\n1 2 3\n4 5 6\n", {false, TInputLayout::Ndk}},
+        // A meca -Sm table is numbers that NIED reads too: only by name.
+        {"-70.73 -20.46 39.0 4.180 -1.700 -2.480 -1.050 -2.410 -2.280 24\n", {false, TInputLayout::Ndk}},
+        {"\x1f", {false, TInputLayout::Ndk}},
+    };
+    for (const auto& [text, expected] : cases) {
+        TInputLayout layout = TInputLayout::MecaM;
+        const bool detected = DetectLayout(std::string_view(text).substr(0, kDetectBytes), layout);
+        EXPECT_EQ(detected, expected.first) << text.substr(0, 40);
+        if (detected && expected.first) {
+            EXPECT_EQ(layout, expected.second) << text.substr(0, 40);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pelvaro::inputs
