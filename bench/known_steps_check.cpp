@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
             if (slots[k]->Tag == 0) continue;
             ++known[k];
             float s, c;
-            SinCosToSingle(Rad(static_cast<Extended>(angles[k])), s, c);
+            SinCosToSingle(Rad(static_cast<Extended>(angles[k])), s, c, false);
             if (!slots[k]->IsOf(angles[k]) || s != slots[k]->Sine || c != slots[k]->Cosine) {
                 if (++differences <= 20) {
                     std::printf("%a %a %a angle %d (%a): %a %a instead of %a %a\n", strike, dip, rake, k, angles[k],

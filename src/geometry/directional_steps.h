@@ -28,7 +28,8 @@ inline Extended X(float v) { return static_cast<Extended>(v); }
 // Sine and cosine of a single angle in degrees, taken of its extended radian
 // value and each rounded to single. They depend on the angle's bits alone, and
 // catalogues repeat a few thousand angles (whole degrees or one decimal), so
-// a small cache per thread saves most of the library calls.
+// a small cache per thread saves most of the library calls; the others mostly
+// take the double-precision route (see SinCosToSingle).
 inline void SinCosOfDegrees(float degrees, Extended& sine, Extended& cosine, TRoutes routes) {
     struct Entry {
         std::uint64_t tag = 0;  // angle bits with bit 32 set once filled
@@ -42,7 +43,7 @@ inline void SinCosOfDegrees(float degrees, Extended& sine, Extended& cosine, TRo
     Entry& entry = cache[(bits * 0x9E3779B1u) >> (32 - kBits)];
     if (!routes.SineCache || entry.tag != tag) {
         Entry fresh{tag, 0, 0};
-        SinCosToSingle(Rad(X(degrees)), fresh.sine, fresh.cosine);
+        SinCosToSingle(Rad(X(degrees)), fresh.sine, fresh.cosine, routes.DoubleSine);
         if (!routes.SineCache) {
             sine = X(fresh.sine);
             cosine = X(fresh.cosine);

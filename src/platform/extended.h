@@ -112,8 +112,9 @@ Extended Sin(Extended x);
 Extended Cos(Extended x);
 // Both at once; the same values as Sin and Cos.
 void SinCos(Extended x, Extended& sine, Extended& cosine);
-// RoundToSingle of Sin(x) and of Cos(x).
-void SinCosToSingle(Extended x, float& sine, float& cosine);
+// RoundToSingle of Sin(x) and of Cos(x); with doubleRoute most arguments take
+// a quicker series in double precision, giving the same singles.
+void SinCosToSingle(Extended x, float& sine, float& cosine, bool doubleRoute);
 // sin x and cos x in double precision, within about 2e-16 (the same bits in
 // every build); NaN for a NaN or infinite x.
 void SinCosDouble(Extended x, double& sine, double& cosine);

@@ -1,5 +1,6 @@
 // The routes that the core's steps take: the per-thread sine and cosine
-// cache, the integer route of the number texts, the block scanner of the
+// cache, the double-precision route of the sines and cosines rounded to
+// single, the integer route of the number texts, the block scanner of the
 // input reader, the double-precision route of the angular modulo and one test
 // of the floating-point flags per record of a pass instead of one per step.
 // Each fast route gives the same bytes as its plain route; the plain routes
@@ -17,9 +18,10 @@ struct TRoutes {
     bool BlockScanner : 1 = true;
     bool ShortModulo : 1 = true;
     bool RecordChecks : 1 = true;
+    bool DoubleSine : 1 = true;
 
     static constexpr TRoutes Fast() { return TRoutes{}; }
-    static constexpr TRoutes Plain() { return TRoutes{false, false, false, false, false}; }
+    static constexpr TRoutes Plain() { return TRoutes{false, false, false, false, false, false}; }
 
     friend constexpr bool operator==(const TRoutes&, const TRoutes&) = default;
 };

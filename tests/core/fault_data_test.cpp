@@ -267,8 +267,8 @@ std::string OutcomeOfRecord(float strike, float dip, float rake, TRoutes routes)
     return outcome;
 }
 
-// The per-record test of the flags, the sine cache and the short modulo, in
-// every combination, give what the plain steps give: on ordinary records,
+// The per-record test of the flags, the sine cache, the double-precision sine
+// and the short modulo, in every combination, give what the plain steps give: on ordinary records,
 // where the per-record test gives up (a modulo beyond the short range or
 // beyond the truncation, a slip vector of zero length) and where a step fails.
 TEST_F(FaultDataTest, EveryRouteOfThePassesGivesThePlainResults) {
@@ -280,13 +280,15 @@ TEST_F(FaultDataTest, EveryRouteOfThePassesGivesThePlainResults) {
              {0, 1e21f, 1e21f}, {1e21f, 1e21f, 0},                                              // zero vector
              {4e21f, 45, 90}, {10, 30, 4e21f}, {kMax, 10, 10}, {10, 10, -kMax}, {10, kMax, 10}}) // errors
         records.push_back(r);
-    for (int bits = 0; bits < 8; ++bits) {
+    for (int bits = 0; bits < 16; ++bits) {
         TRoutes routes = TRoutes::Plain();
         routes.RecordChecks = (bits & 1) != 0;
         routes.ShortModulo = (bits & 2) != 0;
         routes.SineCache = (bits & 4) != 0;
+        routes.DoubleSine = (bits & 8) != 0;
         SCOPED_TRACE(::testing::Message() << "record checks " << routes.RecordChecks << ", short modulo "
-                                          << routes.ShortModulo << ", sine cache " << routes.SineCache);
+                                          << routes.ShortModulo << ", sine cache " << routes.SineCache
+                                          << ", double sine " << routes.DoubleSine);
         for (const auto& [strike, dip, rake] : records) {
             SCOPED_TRACE(::testing::Message() << strike << " " << dip << " " << rake);
             EXPECT_EQ(OutcomeOfRecord(strike, dip, rake, routes), OutcomeOfRecord(strike, dip, rake, TRoutes::Plain()));

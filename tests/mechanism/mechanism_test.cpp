@@ -290,7 +290,7 @@ TEST_F(MechanismTest, WhatIsKnownOfTheAuxiliarySlipStepsChangesNothing) {
             ++knownSines;
             ASSERT_TRUE(sines[k]->IsOf(angles[k])) << k;
             float sine, cosine;
-            SinCosToSingle(pelvaro::Rad(static_cast<Extended>(angles[k])), sine, cosine);
+            SinCosToSingle(pelvaro::Rad(static_cast<Extended>(angles[k])), sine, cosine, false);
             ASSERT_EQ(sines[k]->Sine, sine) << k;
             ASSERT_EQ(sines[k]->Cosine, cosine) << k;
         }

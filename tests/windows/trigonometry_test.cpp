@@ -130,7 +130,8 @@ TEST(Trigonometry, DoubleArcTangentSpecialValuesAsTheCLibrary) {
     ClearFloatingPointErrors();
 }
 
-// Double results within 2e-16 (absolute, for |value| <= 1) over angles as the
+// Double results within 2e-16 (absolute, for |value| <= 1), and the singles of
+// the double route bit for bit those of the extended route, over angles as the
 // passes take them (whole and one-decimal degrees, their neighbours near right
 // angles, arbitrary singles, large radian arguments) and beyond the range of
 // the double route.
@@ -139,7 +140,13 @@ TEST(Trigonometry, DoubleRouteOfTheSineAndCosine) {
     std::mt19937_64 random(20261218);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     double worst = 0;
+    long long differing = 0;
     auto check = [&](Extended x) {
+        float s1 = 0, c1 = 0, s2 = 0, c2 = 0;
+        SinCosToSingle(x, s1, c1, true);
+        SinCosToSingle(x, s2, c2, false);
+        differing += std::bit_cast<std::uint32_t>(s1) != std::bit_cast<std::uint32_t>(s2) ||
+                     std::bit_cast<std::uint32_t>(c1) != std::bit_cast<std::uint32_t>(c2);
         if (std::fabs(x) >= 0x1p63L || !std::isfinite(x)) return;
         double s = 0, c = 0;
         SinCosDouble(x, s, c);
@@ -161,6 +168,7 @@ TEST(Trigonometry, DoubleRouteOfTheSineAndCosine) {
         check(x);
     }
     ClearFloatingPointErrors();
+    EXPECT_EQ(differing, 0);
     EXPECT_LT(worst, 2e-16);
 }
 
