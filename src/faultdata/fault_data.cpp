@@ -41,13 +41,13 @@ const TVec3& StartVector() {
 // end of the record before, nothing run since); else they are tested first,
 // and flags raised before the record go straight to the checked steps.
 // Inlined into the loops of the passes, which call it once per record.
-template <class Record, class... Known>
-[[gnu::always_inline]] inline void TakeRecord(TDat& d, bool flagsClear, TRoutes routes, Known... known) {
+template <class Record>
+[[gnu::always_inline]] inline void TakeRecord(TDat& d, bool flagsClear, TRoutes routes) {
     if (routes.RecordChecks && (flagsClear || !FloatingPointErrorRaised(d))) {
-        if (Record::template Take<TCheckOnce>(d, routes, known...)) return;
+        if (Record::template Take<TCheckOnce>(d, routes)) return;
         ClearFloatingPointErrors();
     }
-    Record::template Take<TCheckEachStep>(d, routes, known...);
+    Record::template Take<TCheckEachStep>(d, routes);
 }
 
 struct TFaultPlane {
@@ -89,22 +89,11 @@ bool SenseOfRakeOf(float rake, TRoutes routes, char& sense) {
 }
 
 // Not inlined into the loop of the pass, which is faster so.
-// The slip step, with or without what is known of it beforehand.
 struct TSlipLine {
     template <class Policy>
-    static bool Take(TDat& d, TRoutes routes) {
-        return TakeWith<Policy, false>(d, routes, nullptr);
-    }
-    template <class Policy>
-    static bool Take(TDat& d, TRoutes routes, const TKnownSlipSteps* known) {
-        return TakeWith<Policy, true>(d, routes, known);
-    }
-
-    template <class Policy, bool kKnown>
-    [[gnu::noinline]] static bool TakeWith(TDat& d, TRoutes routes, const TKnownSlipSteps* known) {
+    [[gnu::noinline]] static bool Take(TDat& d, TRoutes routes) {
         using namespace directional_steps;
-        const TMatrix3 m = EulerMatrixOf<Policy>(d.Dip, Policy::Store(90.0L - X(d.Strike)), d.Rake, routes,
-                                                 kKnown ? &known->Sines : nullptr);
+        const TMatrix3 m = EulerMatrixOf<Policy>(d.Dip, Policy::Store(90.0L - X(d.Strike)), d.Rake, routes);
         TVec3 v = MulMatVecOf<Policy>(m, StartVector());
         char sense;
         if (!SenseOfRakeOf<Policy>(d.Rake, routes, sense)) return false;
@@ -113,13 +102,7 @@ struct TSlipLine {
         // Take the line at its lower end; an exactly horizontal vector stays.
         if (v.z > 0.0f) v = NegateVec(v);
         TAnglePair azPl;
-        bool taken;
-        if constexpr (kKnown) {
-            taken = VecToAzPlOf<Policy>(v, azPl, known->Direction);
-        } else {
-            taken = VecToAzPlOf<Policy>(v, azPl);
-        }
-        if (!taken) return false;
+        if (!VecToAzPlOf<Policy>(v, azPl)) return false;
         float saz;
         if (!RealModOf<Policy>(Policy::Store(X(azPl.first) + 720.0L), 360.0f, routes, saz)) return false;
         const struct {
@@ -187,12 +170,7 @@ void ComputeSlipLines(TDataSet& set, TGridCells& grid, TRoutes routes) {
     ComputeSlipLines(set, grid, 1, set.DataCount, routes);
 }
 
-namespace {
-
-// The slip pass's loop; known is none or one array, known[i] for record i.
-template <class... Known>
-void SlipLinesOf(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last, TRoutes routes,
-                 Known... known) {
+void ComputeSlipLines(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last, TRoutes routes) {
     ClearFloatingPointErrors();
     // A record leaves the flags clear (or ends the pass), and so does the
     // start vector, made once; only the grid runs other code between two
@@ -201,24 +179,12 @@ void SlipLinesOf(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32
     const bool texts = grid.WantsTexts();
     for (std::int32_t i = first; i <= last; ++i) {
         TDat& d = set.Data[static_cast<std::size_t>(i)];
-        TakeRecord<TSlipLine>(d, !texts || i == first, routes, (known + i)...);
+        TakeRecord<TSlipLine>(d, !texts || i == first, routes);
         if (!texts) continue;
         SetNumberCell(grid, 6, i, d.Saz, routes);
         SetNumberCell(grid, 7, i, d.Spl, routes);
         grid.SetCell(8, i, d.SenseText());
     }
-}
-
-}  // namespace
-
-void ComputeSlipLines(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last, TRoutes routes) {
-    SlipLinesOf(set, grid, first, last, routes);
-}
-
-void ComputeSlipLines(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last, TRoutes routes,
-                      const TKnownSlipSteps* known) {
-    if (known == nullptr) return SlipLinesOf(set, grid, first, last, routes);
-    SlipLinesOf(set, grid, first, last, routes, known);
 }
 
 }  // namespace pelvaro

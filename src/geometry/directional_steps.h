@@ -19,7 +19,6 @@
 #include "platform/extended.h"
 #include "platform/fast_paths.h"
 #include "platform/messages.h"
-#include "platform/near_angles.h"
 
 namespace pelvaro::directional_steps {
 
@@ -53,17 +52,6 @@ inline void SinCosOfDegrees(float degrees, Extended& sine, Extended& cosine, TRo
     }
     sine = X(entry.sine);
     cosine = X(entry.cosine);
-}
-
-// The same, taking the singles where they are known.
-inline void SinCosOfDegrees(float degrees, Extended& sine, Extended& cosine, TRoutes routes,
-                            const TKnownSinCos* known) {
-    if (known != nullptr && known->IsOf(degrees)) {
-        sine = X(known->Sine);
-        cosine = X(known->Cosine);
-        return;
-    }
-    SinCosOfDegrees(degrees, sine, cosine, routes);
 }
 
 // Every angle of the passes comes to the modulo with B = 360 and t from 0 to
@@ -115,11 +103,9 @@ float DotProductOf(const TVec3& a, const TVec3& b) {
 }
 
 // VecToPolar(v) into result; false where TCheckOnce gives up (a vector of
-// zero length, whose message the second run shows). With a known direction
-// the arc tangents are taken from it where that settles their singles.
+// zero length, whose message the second run shows).
 template <class Policy>
-[[gnu::always_inline]] inline bool VecToPolarOf(const TVec3& v, TAnglePair& result,
-                                                const TKnownDirection* known = nullptr) {
+[[gnu::always_inline]] inline bool VecToPolarOf(const TVec3& v, TAnglePair& result) {
     const float r = Policy::Store(Sqrt(X(DotProductOf<Policy>(v, v))));
     if (r == 0.0f) {
         if constexpr (Policy::kOnce) return false;
@@ -128,19 +114,7 @@ template <class Policy>
         return true;
     }
     const Extended q = X(v.z) / X(r);
-    const bool near = known != nullptr && known->Known;
-    float theta, phi;
-    if (!near) {
-        theta = RoundToSingle(Deg(ArcCos(q)));
-    } else if (const Extended side = ArcCosSide(q);
-               !ArcTanDegreesNear(side, q, known->Polar.Angle, known->Polar.Cos, known->Polar.Sin, theta)) {
-        theta = RoundToSingle(Deg(ArcTan2(side, q)));
-    }
-    if (!near || !ArcTanDegreesNear(X(v.y), X(v.x), known->Longitude.Angle, known->Longitude.Cos,
-                                    known->Longitude.Sin, phi)) {
-        phi = RoundToSingle(Deg(ArcTan2(X(v.y), X(v.x))));
-    }
-    result = TAnglePair{theta, phi};
+    result = TAnglePair{RoundToSingle(Deg(ArcCos(q))), RoundToSingle(Deg(ArcTan2(X(v.y), X(v.x))))};
     Policy::Check(result);
     return true;
 }
@@ -149,14 +123,6 @@ template <class Policy>
 [[gnu::noinline]] bool VecToAzPlOf(const TVec3& v, TAnglePair& result) {
     TAnglePair polar;
     if (!VecToPolarOf<Policy>(v, polar)) return false;
-    result = PolarToAzPlOf<Policy>(polar);
-    return true;
-}
-
-template <class Policy>
-[[gnu::noinline]] bool VecToAzPlOf(const TVec3& v, TAnglePair& result, const TKnownDirection& known) {
-    TAnglePair polar;
-    if (!VecToPolarOf<Policy>(v, polar, &known)) return false;
     result = PolarToAzPlOf<Policy>(polar);
     return true;
 }
@@ -185,12 +151,11 @@ template <class Policy>
 }
 
 template <class Policy>
-[[gnu::noinline]] TMatrix3 EulerMatrixOf(float first, float second, float third, TRoutes routes,
-                                          const TEulerSines* known = nullptr) {
+[[gnu::noinline]] TMatrix3 EulerMatrixOf(float first, float second, float third, TRoutes routes) {
     Extended c1, s1, c2, s2, c3, s3;
-    SinCosOfDegrees(first, s1, c1, routes, known != nullptr ? &known->First : nullptr);
-    SinCosOfDegrees(second, s2, c2, routes, known != nullptr ? &known->Second : nullptr);
-    SinCosOfDegrees(third, s3, c3, routes, known != nullptr ? &known->Third : nullptr);
+    SinCosOfDegrees(first, s1, c1, routes);
+    SinCosOfDegrees(second, s2, c2, routes);
+    SinCosOfDegrees(third, s3, c3, routes);
     TMatrix3 r;
     r[0] = RoundToSingle(c3 * c2 - (c1 * s2) * s3);
     r[1] = RoundToSingle((-s3) * c2 - (c1 * s2) * c3);
