@@ -16,6 +16,7 @@
 
 #include "platform/double_trigonometry.h"
 #include "platform/extended.h"
+#include "support/sample_seed.h"
 
 namespace pelvaro {
 namespace {
@@ -170,6 +171,30 @@ TEST(Trigonometry, DoubleRouteOfTheSineAndCosine) {
     ClearFloatingPointErrors();
     EXPECT_EQ(differing, 0);
     EXPECT_LT(worst, 2e-16);
+}
+
+bool SameSinglesOnBothRoutes(float degrees) {
+    float s1 = 0, c1 = 0, s2 = 0, c2 = 0;
+    SinCosToSingle(Rad(static_cast<Extended>(degrees)), s1, c1, true);
+    SinCosToSingle(Rad(static_cast<Extended>(degrees)), s2, c2, false);
+    return std::bit_cast<std::uint32_t>(s1) == std::bit_cast<std::uint32_t>(s2) &&
+           std::bit_cast<std::uint32_t>(c1) == std::bit_cast<std::uint32_t>(c2);
+}
+
+// The singles of the double route against the extended route's for a million
+// single angles up to 720 degrees, by their bit patterns as the whole
+// comparison takes them (build/bin/pelvaro-sine-route-check), a new sample
+// on every run.
+TEST(Trigonometry, DoubleRouteGivesTheExtendedSinglesOnASampleOfAngles) {
+    InitFloatingPoint();
+    const std::uint64_t seed = test_support::SampleSeed("sine route");
+    std::mt19937_64 random(seed);
+    std::uniform_int_distribution<std::uint32_t> bits(0, std::bit_cast<std::uint32_t>(720.0f));
+    for (int i = 0; i < 1000000; ++i) {
+        const float a = std::bit_cast<float>(bits(random) | (i % 2 == 0 ? 0u : 0x80000000u));
+        ASSERT_TRUE(SameSinglesOnBothRoutes(a)) << std::hexfloat << a << " degrees, seed " << seed;
+    }
+    ClearFloatingPointErrors();
 }
 
 }  // namespace
