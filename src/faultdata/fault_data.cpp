@@ -1,8 +1,6 @@
 // Fault records and slip attitudes.
 #include "faultdata/fault_data.h"
 
-#include <xmmintrin.h>
-
 #include <cmath>
 
 #include "faultdata/number_text.h"
@@ -52,9 +50,9 @@ template <class Record>
 
 struct TFaultPlane {
     template <class Policy>
-    static bool Take(TDat& d, TRoutes routes) {
+    static bool Take(TDat& d, TRoutes) {
         float faz;
-        if (!directional_steps::RealModOf<Policy>(Policy::Store((X(d.Strike) + 90.0L) + 720.0L), 360.0f, routes, faz))
+        if (!directional_steps::RealModOf<Policy>(Policy::Store((X(d.Strike) + 90.0L) + 720.0L), 360.0f, faz))
             return false;
         if (!Policy::Passed(faz)) return false;
         d.Faz = faz;
@@ -72,19 +70,11 @@ char SenseOfClass(std::int64_t classValue) {
 }
 
 template <class Policy>
-bool SenseOfRakeOf(float rake, TRoutes routes, char& sense) {
+bool SenseOfRakeOf(float rake, char& sense) {
     float c;
-    if (!directional_steps::RealModOf<Policy>(Policy::Store(X(rake) + 7200.0L), 360.0f, routes, c)) return false;
-    std::int64_t classValue;
-    if (routes.ShortModulo && std::fabs(c) < 0x1p30f) {
-        // The SSE conversion rounds to nearest, ties to even, as the x87 does:
-        // the same integer for every c that the modulo gives.
-        classValue = _mm_cvtss_si32(_mm_set_ss(c));
-    } else {
-        if (!Policy::Converts(X(c))) return false;
-        classValue = Round(X(c));
-    }
-    sense = SenseOfClass(classValue);
+    if (!directional_steps::RealModOf<Policy>(Policy::Store(X(rake) + 7200.0L), 360.0f, c)) return false;
+    if (!Policy::Converts(X(c))) return false;
+    sense = SenseOfClass(Round(X(c)));
     return true;
 }
 
@@ -96,7 +86,7 @@ struct TSlipLine {
         const TMatrix3 m = EulerMatrixOf<Policy>(d.Dip, Policy::Store(90.0L - X(d.Strike)), d.Rake, routes);
         TVec3 v = MulMatVecOf<Policy>(m, StartVector());
         char sense;
-        if (!SenseOfRakeOf<Policy>(d.Rake, routes, sense)) return false;
+        if (!SenseOfRakeOf<Policy>(d.Rake, sense)) return false;
         // Checked step by step, the sense is kept even when a later step fails.
         if constexpr (!Policy::kOnce) d.Sense = sense;
         // Take the line at its lower end; an exactly horizontal vector stays.
@@ -104,7 +94,7 @@ struct TSlipLine {
         TAnglePair azPl;
         if (!VecToAzPlOf<Policy>(v, azPl)) return false;
         float saz;
-        if (!RealModOf<Policy>(Policy::Store(X(azPl.first) + 720.0L), 360.0f, routes, saz)) return false;
+        if (!RealModOf<Policy>(Policy::Store(X(azPl.first) + 720.0L), 360.0f, saz)) return false;
         const struct {
             float saz, spl;
             char sense;
@@ -158,9 +148,9 @@ void ComputeFaultPlanes(TDataSet& set, TGridCells& grid, std::int32_t first, std
     }
 }
 
-char SenseOfRake(float rake, TRoutes routes) {
+char SenseOfRake(float rake) {
     char sense = 0;
-    SenseOfRakeOf<TCheckEachStep>(rake, routes, sense);
+    SenseOfRakeOf<TCheckEachStep>(rake, sense);
     return sense;
 }
 

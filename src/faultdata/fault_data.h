@@ -63,6 +63,6 @@ void ComputeSlipLines(TDataSet& set, TGridCells& grid, std::int32_t first, std::
 void ComputeFaultPlane(TDat& d, TRoutes routes = {});
 void ComputeSlipLine(TDat& d, TRoutes routes = {});
 // The sense letter of a rake.
-char SenseOfRake(float rake, TRoutes routes = {});
+char SenseOfRake(float rake);
 
 }  // namespace pelvaro

@@ -30,7 +30,7 @@ struct TMatrix3 {
 };
 
 // A brought into [0, B) by whole multiples of B, for A >= -2B.
-float RealMod(float a, float b, TRoutes routes = {});
+float RealMod(float a, float b);
 TAnglePair MakePair(float a, float b);
 // (polar angle, longitude) -> (azimuth, plunge).
 TAnglePair PolarToAzPl(TAnglePair p);

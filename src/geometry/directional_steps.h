@@ -54,28 +54,12 @@ inline void SinCosOfDegrees(float degrees, Extended& sine, Extended& cosine, TRo
     cosine = X(entry.cosine);
 }
 
-// Every angle of the passes comes to the modulo with B = 360 and t from 0 to
-// 2^24, where its extended steps are exact: q rounded to extended stays below
-// the next whole number (t lies at least ulp(t) / 360 below a multiple of
-// 360, far more than the rounding error), and t - k * 360 is a multiple of
-// ulp(t) below 360. The same steps in double precision are exact as well,
-// raise no error flag, and take a fraction of the time.
-inline bool IsShortModulo(float t) { return t >= 0.0f && t < 0x1p24f; }
-inline float ShortModulo360(float t) {
-    const double k = static_cast<double>(static_cast<std::int32_t>(static_cast<double>(t) / 360.0));
-    return static_cast<float>(static_cast<double>(t) - k * 360.0);
-}
-
 // RealMod(a, b) into result; false where TCheckOnce gives up (a quotient that
 // the truncation could not take). Always inlined: the passes call it with B =
 // 360, which then folds into the steps.
 template <class Policy>
-[[gnu::always_inline]] inline bool RealModOf(float a, float b, TRoutes routes, float& result) {
+[[gnu::always_inline]] inline bool RealModOf(float a, float b, float& result) {
     const float t = Policy::Store(2.0L * X(b) + X(a));
-    if (routes.ShortModulo && b == 360.0f && IsShortModulo(t)) {
-        result = ShortModulo360(t);
-        return true;
-    }
     const Extended q = X(t) / X(b);
     if (!Policy::Converts(q)) return false;
     const std::int64_t k = Trunc(q);

@@ -267,10 +267,10 @@ std::string OutcomeOfRecord(float strike, float dip, float rake, TRoutes routes)
     return outcome;
 }
 
-// The per-record test of the flags, the sine cache, the double-precision sine
-// and the short modulo, in every combination, give what the plain steps give: on ordinary records,
-// where the per-record test gives up (a modulo beyond the short range or
-// beyond the truncation, a slip vector of zero length) and where a step fails.
+// The per-record test of the flags, the sine cache and the double-precision
+// sine, in every combination, give what the plain steps give: on ordinary
+// records, where the per-record test gives up (a modulo beyond the
+// truncation, a slip vector of zero length) and where a step fails.
 TEST_F(FaultDataTest, EveryRouteOfThePassesGivesThePlainResults) {
     std::vector<std::array<float, 3>> records;
     for (const PassCase& c : kPassCases) records.push_back({c.strike, c.dip, c.rake});
@@ -280,14 +280,13 @@ TEST_F(FaultDataTest, EveryRouteOfThePassesGivesThePlainResults) {
              {0, 1e21f, 1e21f}, {1e21f, 1e21f, 0},                                              // zero vector
              {4e21f, 45, 90}, {10, 30, 4e21f}, {kMax, 10, 10}, {10, 10, -kMax}, {10, kMax, 10}}) // errors
         records.push_back(r);
-    for (int bits = 0; bits < 16; ++bits) {
+    for (int bits = 0; bits < 8; ++bits) {
         TRoutes routes = TRoutes::Plain();
         routes.RecordChecks = (bits & 1) != 0;
-        routes.ShortModulo = (bits & 2) != 0;
-        routes.SineCache = (bits & 4) != 0;
-        routes.DoubleSine = (bits & 8) != 0;
-        SCOPED_TRACE(::testing::Message() << "record checks " << routes.RecordChecks << ", short modulo "
-                                          << routes.ShortModulo << ", sine cache " << routes.SineCache
+        routes.SineCache = (bits & 2) != 0;
+        routes.DoubleSine = (bits & 4) != 0;
+        SCOPED_TRACE(::testing::Message() << "record checks " << routes.RecordChecks << ", sine cache "
+                                          << routes.SineCache
                                           << ", double sine " << routes.DoubleSine);
         for (const auto& [strike, dip, rake] : records) {
             SCOPED_TRACE(::testing::Message() << strike << " " << dip << " " << rake);
