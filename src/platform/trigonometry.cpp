@@ -462,21 +462,6 @@ void DoubleSinCosOfSmall(Extended x, double& sine, double& cosine) {
     OfQuadrant(r.Quadrant, s, c, sine, cosine);
 }
 
-// The single nearest to v when every value within 2^-45 |v| of v has that
-// same nearest single; false when one may not, and for |v| below 2^-40 (where
-// the reduction's own error counts too). In a binade of the doubles the
-// midpoints between singles are the doubles whose 29 lowest significand bits
-// are 2^28, and 2^-45 |v| is below 2^8 units of v's last place.
-[[gnu::always_inline]] inline bool CertainSingle(double v, float& single) {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
-    const unsigned exponent = static_cast<unsigned>(bits >> 52) & 0x7FFu;
-    if (exponent < 1023 - 40 || exponent >= 1023 + 128) return false;
-    const std::int64_t fromMidpoint = static_cast<std::int64_t>(bits & ((std::uint64_t{1} << 29) - 1)) - (std::int64_t{1} << 28);
-    if (fromMidpoint >= -(1 << 9) && fromMidpoint <= (1 << 9)) return false;
-    single = static_cast<float>(v);
-    return true;
-}
-
 // Not-a-number and infinite arguments: the invalid result of the
 // instruction itself (a quiet NaN, the invalid flag raised for infinity).
 bool IsSpecial(Extended x) { return !std::isfinite(x); }
@@ -519,7 +504,7 @@ void SinCosToSingle(Extended x, float& sine, float& cosine, bool doubleRoute) {
         // and so is the extended result (within a unit of its last place):
         // where no rounding boundary of the singles lies that near, it
         // rounds the same.
-        if (CertainSingle(s, sine) && CertainSingle(c, cosine)) return;
+        if (extended_detail::CertainSingle(s, sine) && extended_detail::CertainSingle(c, cosine)) return;
     }
     Extended s, c;
     SinCos(x, s, c);

@@ -173,6 +173,27 @@ TEST(Trigonometry, DoubleRouteOfTheSineAndCosine) {
     EXPECT_LT(worst, 2e-16);
 }
 
+// The double route rounds a double to single only where every value within
+// 2^-45 of its size rounds alike: at the midpoints between singles of every
+// binade it uses, and as near them as 2^-45 of their size, it gives up;
+// farther away it gives the nearest single.
+TEST(Trigonometry, DoubleRouteKeepsItsMarginAroundTheMidpoints) {
+    for (const float single : {0x1p-40f, 1e-7f, 0.01f, 0.3f, 0.70710677f, 0.99999994f, 1.0f, 1.5f}) {
+        const double midpoint = (static_cast<double>(single) + static_cast<double>(std::nextafter(single, 2.0f))) / 2;
+        const double margin = std::ldexp(std::fabs(midpoint), -45);
+        for (const double v : {midpoint, std::nextafter(midpoint, 0.0), std::nextafter(midpoint, 2.0),
+                               midpoint - margin, midpoint + margin}) {
+            float taken = 0;
+            EXPECT_FALSE(extended_detail::CertainSingle(v, taken)) << std::hexfloat << v << " near " << single;
+        }
+        for (const double v : {midpoint - 8 * margin, midpoint + 8 * margin}) {
+            float taken = 0;
+            ASSERT_TRUE(extended_detail::CertainSingle(v, taken)) << std::hexfloat << v << " near " << single;
+            EXPECT_EQ(taken, static_cast<float>(v));
+        }
+    }
+}
+
 bool SameSinglesOnBothRoutes(float degrees) {
     float s1 = 0, c1 = 0, s2 = 0, c2 = 0;
     SinCosToSingle(Rad(static_cast<Extended>(degrees)), s1, c1, true);
