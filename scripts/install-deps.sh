@@ -7,11 +7,11 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libfmt-dev
   clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   libcairo2-dev libxml2-dev poppler-utils
   fonts-ipafont-gothic fonts-liberation fonts-dejavu-core
   xvfb xauth x11-utils imagemagick xdotool openbox xclip xfonts-base
-  util-linux time
+  util-linux time python3
 )
 # The Windows cross-build and Wine, which runs its programs and tests.
 if [ "${PELVARO_WINDOWS:-0}" = 1 ]; then
