@@ -326,22 +326,23 @@ void BM_ArcTan2Library(benchmark::State& state) {
 BENCHMARK(BM_ArcTan2Library);
 
 // The singles of the sine and cosine of arbitrary angles (no two alike, as the
-// auxiliary planes give them).
+// auxiliary planes give them), by the extended route (0) and the double one (1).
 void BM_SinCosToSingle(benchmark::State& state) {
     std::mt19937 random(12);
     std::uniform_real_distribution<float> degrees(-360, 360);
     std::vector<Extended> values(4096);
     for (Extended& v : values) v = Rad(static_cast<Extended>(degrees(random)));
+    const bool doubleRoute = state.range(0) != 0;
     std::size_t i = 0;
     float s, c;
     for (auto _ : state) {
-        SinCosToSingle(values[i++ & 4095], s, c);
+        SinCosToSingle(values[i++ & 4095], s, c, doubleRoute);
         benchmark::DoNotOptimize(s);
         benchmark::DoNotOptimize(c);
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SinCosToSingle);
+BENCHMARK(BM_SinCosToSingle)->Arg(0)->Arg(1)->ArgName("double");
 
 void BM_ArcTan2Double(benchmark::State& state) {
     const std::vector<Extended> values = RadianArguments();

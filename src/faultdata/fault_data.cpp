@@ -1,8 +1,6 @@
 // Fault records and slip attitudes.
 #include "faultdata/fault_data.h"
 
-#include <xmmintrin.h>
-
 #include <cmath>
 
 #include "faultdata/number_text.h"
@@ -41,20 +39,20 @@ const TVec3& StartVector() {
 // end of the record before, nothing run since); else they are tested first,
 // and flags raised before the record go straight to the checked steps.
 // Inlined into the loops of the passes, which call it once per record.
-template <class Record, class... Known>
-[[gnu::always_inline]] inline void TakeRecord(TDat& d, bool flagsClear, TRoutes routes, Known... known) {
+template <class Record>
+[[gnu::always_inline]] inline void TakeRecord(TDat& d, bool flagsClear, TRoutes routes) {
     if (routes.RecordChecks && (flagsClear || !FloatingPointErrorRaised(d))) {
-        if (Record::template Take<TCheckOnce>(d, routes, known...)) return;
+        if (Record::template Take<TCheckOnce>(d, routes)) return;
         ClearFloatingPointErrors();
     }
-    Record::template Take<TCheckEachStep>(d, routes, known...);
+    Record::template Take<TCheckEachStep>(d, routes);
 }
 
 struct TFaultPlane {
     template <class Policy>
-    static bool Take(TDat& d, TRoutes routes) {
+    static bool Take(TDat& d, TRoutes) {
         float faz;
-        if (!directional_steps::RealModOf<Policy>(Policy::Store((X(d.Strike) + 90.0L) + 720.0L), 360.0f, routes, faz))
+        if (!directional_steps::RealModOf<Policy>(Policy::Store((X(d.Strike) + 90.0L) + 720.0L), 360.0f, faz))
             return false;
         if (!Policy::Passed(faz)) return false;
         d.Faz = faz;
@@ -72,56 +70,31 @@ char SenseOfClass(std::int64_t classValue) {
 }
 
 template <class Policy>
-bool SenseOfRakeOf(float rake, TRoutes routes, char& sense) {
+bool SenseOfRakeOf(float rake, char& sense) {
     float c;
-    if (!directional_steps::RealModOf<Policy>(Policy::Store(X(rake) + 7200.0L), 360.0f, routes, c)) return false;
-    std::int64_t classValue;
-    if (routes.ShortModulo && std::fabs(c) < 0x1p30f) {
-        // The SSE conversion rounds to nearest, ties to even, as the x87 does:
-        // the same integer for every c that the modulo gives.
-        classValue = _mm_cvtss_si32(_mm_set_ss(c));
-    } else {
-        if (!Policy::Converts(X(c))) return false;
-        classValue = Round(X(c));
-    }
-    sense = SenseOfClass(classValue);
+    if (!directional_steps::RealModOf<Policy>(Policy::Store(X(rake) + 7200.0L), 360.0f, c)) return false;
+    if (!Policy::Converts(X(c))) return false;
+    sense = SenseOfClass(Round(X(c)));
     return true;
 }
 
 // Not inlined into the loop of the pass, which is faster so.
-// The slip step, with or without what is known of it beforehand.
 struct TSlipLine {
     template <class Policy>
-    static bool Take(TDat& d, TRoutes routes) {
-        return TakeWith<Policy, false>(d, routes, nullptr);
-    }
-    template <class Policy>
-    static bool Take(TDat& d, TRoutes routes, const TKnownSlipSteps* known) {
-        return TakeWith<Policy, true>(d, routes, known);
-    }
-
-    template <class Policy, bool kKnown>
-    [[gnu::noinline]] static bool TakeWith(TDat& d, TRoutes routes, const TKnownSlipSteps* known) {
+    [[gnu::noinline]] static bool Take(TDat& d, TRoutes routes) {
         using namespace directional_steps;
-        const TMatrix3 m = EulerMatrixOf<Policy>(d.Dip, Policy::Store(90.0L - X(d.Strike)), d.Rake, routes,
-                                                 kKnown ? &known->Sines : nullptr);
+        const TMatrix3 m = EulerMatrixOf<Policy>(d.Dip, Policy::Store(90.0L - X(d.Strike)), d.Rake, routes);
         TVec3 v = MulMatVecOf<Policy>(m, StartVector());
         char sense;
-        if (!SenseOfRakeOf<Policy>(d.Rake, routes, sense)) return false;
+        if (!SenseOfRakeOf<Policy>(d.Rake, sense)) return false;
         // Checked step by step, the sense is kept even when a later step fails.
         if constexpr (!Policy::kOnce) d.Sense = sense;
         // Take the line at its lower end; an exactly horizontal vector stays.
         if (v.z > 0.0f) v = NegateVec(v);
         TAnglePair azPl;
-        bool taken;
-        if constexpr (kKnown) {
-            taken = VecToAzPlOf<Policy>(v, azPl, known->Direction);
-        } else {
-            taken = VecToAzPlOf<Policy>(v, azPl);
-        }
-        if (!taken) return false;
+        if (!VecToAzPlOf<Policy>(v, azPl)) return false;
         float saz;
-        if (!RealModOf<Policy>(Policy::Store(X(azPl.first) + 720.0L), 360.0f, routes, saz)) return false;
+        if (!RealModOf<Policy>(Policy::Store(X(azPl.first) + 720.0L), 360.0f, saz)) return false;
         const struct {
             float saz, spl;
             char sense;
@@ -175,9 +148,9 @@ void ComputeFaultPlanes(TDataSet& set, TGridCells& grid, std::int32_t first, std
     }
 }
 
-char SenseOfRake(float rake, TRoutes routes) {
+char SenseOfRake(float rake) {
     char sense = 0;
-    SenseOfRakeOf<TCheckEachStep>(rake, routes, sense);
+    SenseOfRakeOf<TCheckEachStep>(rake, sense);
     return sense;
 }
 
@@ -187,12 +160,7 @@ void ComputeSlipLines(TDataSet& set, TGridCells& grid, TRoutes routes) {
     ComputeSlipLines(set, grid, 1, set.DataCount, routes);
 }
 
-namespace {
-
-// The slip pass's loop; known is none or one array, known[i] for record i.
-template <class... Known>
-void SlipLinesOf(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last, TRoutes routes,
-                 Known... known) {
+void ComputeSlipLines(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last, TRoutes routes) {
     ClearFloatingPointErrors();
     // A record leaves the flags clear (or ends the pass), and so does the
     // start vector, made once; only the grid runs other code between two
@@ -201,24 +169,12 @@ void SlipLinesOf(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32
     const bool texts = grid.WantsTexts();
     for (std::int32_t i = first; i <= last; ++i) {
         TDat& d = set.Data[static_cast<std::size_t>(i)];
-        TakeRecord<TSlipLine>(d, !texts || i == first, routes, (known + i)...);
+        TakeRecord<TSlipLine>(d, !texts || i == first, routes);
         if (!texts) continue;
         SetNumberCell(grid, 6, i, d.Saz, routes);
         SetNumberCell(grid, 7, i, d.Spl, routes);
         grid.SetCell(8, i, d.SenseText());
     }
-}
-
-}  // namespace
-
-void ComputeSlipLines(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last, TRoutes routes) {
-    SlipLinesOf(set, grid, first, last, routes);
-}
-
-void ComputeSlipLines(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last, TRoutes routes,
-                      const TKnownSlipSteps* known) {
-    if (known == nullptr) return SlipLinesOf(set, grid, first, last, routes);
-    SlipLinesOf(set, grid, first, last, routes, known);
 }
 
 }  // namespace pelvaro

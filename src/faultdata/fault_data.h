@@ -10,8 +10,6 @@
 
 namespace pelvaro {
 
-struct TKnownSlipSteps;
-
 struct TDat {
     float Strike = 0;
     float Dip = 0;
@@ -60,16 +58,11 @@ void ComputeFaultPlanes(TDataSet& set, TGridCells& grid, std::int32_t first, std
                         TRoutes routes = {});
 void ComputeSlipLines(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last,
                       TRoutes routes = {});
-// The same with what is known beforehand of the slip steps (the sines and
-// cosines of the matrix's angles, the direction of the line): known[i] for
-// record i.
-void ComputeSlipLines(TDataSet& set, TGridCells& grid, std::int32_t first, std::int32_t last, TRoutes routes,
-                      const TKnownSlipSteps* known);
 
 // The derivations for one record, used by the passes.
 void ComputeFaultPlane(TDat& d, TRoutes routes = {});
 void ComputeSlipLine(TDat& d, TRoutes routes = {});
 // The sense letter of a rake.
-char SenseOfRake(float rake, TRoutes routes = {});
+char SenseOfRake(float rake);
 
 }  // namespace pelvaro

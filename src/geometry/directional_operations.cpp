@@ -8,9 +8,9 @@ namespace pelvaro {
 
 using namespace directional_steps;
 
-float RealMod(float a, float b, TRoutes routes) {
+float RealMod(float a, float b) {
     float result = 0;
-    RealModOf<TCheckEachStep>(a, b, routes, result);
+    RealModOf<TCheckEachStep>(a, b, result);
     return result;
 }
 

@@ -5,8 +5,6 @@
 #pragma once
 
 #include <array>
-#include <bit>
-#include <cstdint>
 
 #include "platform/fast_paths.h"
 
@@ -24,45 +22,6 @@ struct TAnglePair {
     friend bool operator==(const TAnglePair&, const TAnglePair&) = default;
 };
 
-// The singles of an angle's sine and cosine where they are known before the
-// steps need them (for the auxiliary planes' angles, from the vectors of the
-// mechanism): Tag is the angle's bits with bit 32 set, 0 where unknown.
-struct TKnownSinCos {
-    std::uint64_t Tag = 0;
-    float Sine = 0, Cosine = 0;
-
-    static TKnownSinCos Of(float degrees, float sine, float cosine) {
-        return {std::bit_cast<std::uint32_t>(degrees) | (std::uint64_t{1} << 32), sine, cosine};
-    }
-    bool IsOf(float degrees) const { return Tag == (std::bit_cast<std::uint32_t>(degrees) | (std::uint64_t{1} << 32)); }
-};
-
-// Those of the three angles of the slip step's matrix: the dip, 90 minus the
-// strike, the rake.
-struct TEulerSines {
-    TKnownSinCos First, Second, Third;
-};
-
-// An angle (radians) near one that a step takes the arc tangent for, with the
-// sides of its pair (of any length).
-struct TNearAngle {
-    double Angle = 0, Cos = 0, Sin = 0;
-};
-
-// The direction near which the slip step's vector is known to lie (an
-// auxiliary plane's slip line lies along the given plane's normal): its polar
-// angle and longitude as VecToPolar takes them.
-struct TKnownDirection {
-    bool Known = false;
-    TNearAngle Polar, Longitude;
-};
-
-// What is known beforehand of a record's slip step.
-struct TKnownSlipSteps {
-    TEulerSines Sines;
-    TKnownDirection Direction;
-};
-
 // Row-major: elements 0..2 are the first row. Multiplies column vectors.
 struct TMatrix3 {
     std::array<float, 9> m{};
@@ -71,7 +30,7 @@ struct TMatrix3 {
 };
 
 // A brought into [0, B) by whole multiples of B, for A >= -2B.
-float RealMod(float a, float b, TRoutes routes = {});
+float RealMod(float a, float b);
 TAnglePair MakePair(float a, float b);
 // (polar angle, longitude) -> (azimuth, plunge).
 TAnglePair PolarToAzPl(TAnglePair p);

@@ -19,7 +19,6 @@
 #include "platform/extended.h"
 #include "platform/fast_paths.h"
 #include "platform/messages.h"
-#include "platform/near_angles.h"
 
 namespace pelvaro::directional_steps {
 
@@ -28,7 +27,8 @@ inline Extended X(float v) { return static_cast<Extended>(v); }
 // Sine and cosine of a single angle in degrees, taken of its extended radian
 // value and each rounded to single. They depend on the angle's bits alone, and
 // catalogues repeat a few thousand angles (whole degrees or one decimal), so
-// a small cache per thread saves most of the library calls.
+// a small cache per thread saves most of the library calls; the others mostly
+// take the double-precision route (see SinCosToSingle).
 inline void SinCosOfDegrees(float degrees, Extended& sine, Extended& cosine, TRoutes routes) {
     struct Entry {
         std::uint64_t tag = 0;  // angle bits with bit 32 set once filled
@@ -42,7 +42,7 @@ inline void SinCosOfDegrees(float degrees, Extended& sine, Extended& cosine, TRo
     Entry& entry = cache[(bits * 0x9E3779B1u) >> (32 - kBits)];
     if (!routes.SineCache || entry.tag != tag) {
         Entry fresh{tag, 0, 0};
-        SinCosToSingle(Rad(X(degrees)), fresh.sine, fresh.cosine);
+        SinCosToSingle(Rad(X(degrees)), fresh.sine, fresh.cosine, routes.DoubleSine);
         if (!routes.SineCache) {
             sine = X(fresh.sine);
             cosine = X(fresh.cosine);
@@ -54,39 +54,12 @@ inline void SinCosOfDegrees(float degrees, Extended& sine, Extended& cosine, TRo
     cosine = X(entry.cosine);
 }
 
-// The same, taking the singles where they are known.
-inline void SinCosOfDegrees(float degrees, Extended& sine, Extended& cosine, TRoutes routes,
-                            const TKnownSinCos* known) {
-    if (known != nullptr && known->IsOf(degrees)) {
-        sine = X(known->Sine);
-        cosine = X(known->Cosine);
-        return;
-    }
-    SinCosOfDegrees(degrees, sine, cosine, routes);
-}
-
-// Every angle of the passes comes to the modulo with B = 360 and t from 0 to
-// 2^24, where its extended steps are exact: q rounded to extended stays below
-// the next whole number (t lies at least ulp(t) / 360 below a multiple of
-// 360, far more than the rounding error), and t - k * 360 is a multiple of
-// ulp(t) below 360. The same steps in double precision are exact as well,
-// raise no error flag, and take a fraction of the time.
-inline bool IsShortModulo(float t) { return t >= 0.0f && t < 0x1p24f; }
-inline float ShortModulo360(float t) {
-    const double k = static_cast<double>(static_cast<std::int32_t>(static_cast<double>(t) / 360.0));
-    return static_cast<float>(static_cast<double>(t) - k * 360.0);
-}
-
 // RealMod(a, b) into result; false where TCheckOnce gives up (a quotient that
 // the truncation could not take). Always inlined: the passes call it with B =
 // 360, which then folds into the steps.
 template <class Policy>
-[[gnu::always_inline]] inline bool RealModOf(float a, float b, TRoutes routes, float& result) {
+[[gnu::always_inline]] inline bool RealModOf(float a, float b, float& result) {
     const float t = Policy::Store(2.0L * X(b) + X(a));
-    if (routes.ShortModulo && b == 360.0f && IsShortModulo(t)) {
-        result = ShortModulo360(t);
-        return true;
-    }
     const Extended q = X(t) / X(b);
     if (!Policy::Converts(q)) return false;
     const std::int64_t k = Trunc(q);
@@ -114,11 +87,9 @@ float DotProductOf(const TVec3& a, const TVec3& b) {
 }
 
 // VecToPolar(v) into result; false where TCheckOnce gives up (a vector of
-// zero length, whose message the second run shows). With a known direction
-// the arc tangents are taken from it where that settles their singles.
+// zero length, whose message the second run shows).
 template <class Policy>
-[[gnu::always_inline]] inline bool VecToPolarOf(const TVec3& v, TAnglePair& result,
-                                                const TKnownDirection* known = nullptr) {
+[[gnu::always_inline]] inline bool VecToPolarOf(const TVec3& v, TAnglePair& result) {
     const float r = Policy::Store(Sqrt(X(DotProductOf<Policy>(v, v))));
     if (r == 0.0f) {
         if constexpr (Policy::kOnce) return false;
@@ -127,19 +98,7 @@ template <class Policy>
         return true;
     }
     const Extended q = X(v.z) / X(r);
-    const bool near = known != nullptr && known->Known;
-    float theta, phi;
-    if (!near) {
-        theta = RoundToSingle(Deg(ArcCos(q)));
-    } else if (const Extended side = ArcCosSide(q);
-               !ArcTanDegreesNear(side, q, known->Polar.Angle, known->Polar.Cos, known->Polar.Sin, theta)) {
-        theta = RoundToSingle(Deg(ArcTan2(side, q)));
-    }
-    if (!near || !ArcTanDegreesNear(X(v.y), X(v.x), known->Longitude.Angle, known->Longitude.Cos,
-                                    known->Longitude.Sin, phi)) {
-        phi = RoundToSingle(Deg(ArcTan2(X(v.y), X(v.x))));
-    }
-    result = TAnglePair{theta, phi};
+    result = TAnglePair{RoundToSingle(Deg(ArcCos(q))), RoundToSingle(Deg(ArcTan2(X(v.y), X(v.x))))};
     Policy::Check(result);
     return true;
 }
@@ -148,14 +107,6 @@ template <class Policy>
 [[gnu::noinline]] bool VecToAzPlOf(const TVec3& v, TAnglePair& result) {
     TAnglePair polar;
     if (!VecToPolarOf<Policy>(v, polar)) return false;
-    result = PolarToAzPlOf<Policy>(polar);
-    return true;
-}
-
-template <class Policy>
-[[gnu::noinline]] bool VecToAzPlOf(const TVec3& v, TAnglePair& result, const TKnownDirection& known) {
-    TAnglePair polar;
-    if (!VecToPolarOf<Policy>(v, polar, &known)) return false;
     result = PolarToAzPlOf<Policy>(polar);
     return true;
 }
@@ -184,12 +135,11 @@ template <class Policy>
 }
 
 template <class Policy>
-[[gnu::noinline]] TMatrix3 EulerMatrixOf(float first, float second, float third, TRoutes routes,
-                                          const TEulerSines* known = nullptr) {
+[[gnu::noinline]] TMatrix3 EulerMatrixOf(float first, float second, float third, TRoutes routes) {
     Extended c1, s1, c2, s2, c3, s3;
-    SinCosOfDegrees(first, s1, c1, routes, known != nullptr ? &known->First : nullptr);
-    SinCosOfDegrees(second, s2, c2, routes, known != nullptr ? &known->Second : nullptr);
-    SinCosOfDegrees(third, s3, c3, routes, known != nullptr ? &known->Third : nullptr);
+    SinCosOfDegrees(first, s1, c1, routes);
+    SinCosOfDegrees(second, s2, c2, routes);
+    SinCosOfDegrees(third, s3, c3, routes);
     TMatrix3 r;
     r[0] = RoundToSingle(c3 * c2 - (c1 * s2) * s3);
     r[1] = RoundToSingle((-s3) * c2 - (c1 * s2) * c3);

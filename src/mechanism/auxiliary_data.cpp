@@ -5,14 +5,12 @@ namespace pelvaro {
 
 namespace {
 
-void FillMechanisms(const TDataSet& given, std::int32_t first, std::int32_t last, TMechanismRun& run, bool withAxes,
-                    bool withSteps) {
+void FillMechanisms(const TDataSet& given, std::int32_t first, std::int32_t last, TMechanismRun& run, bool withAxes) {
     const std::int32_t count = last < first ? 0 : last - first + 1;
     run.First = first;
     run.Auxiliary.DataCount = count;
     run.Auxiliary.Data.assign(static_cast<std::size_t>(count) + 1, TDat{});
     run.Mechanisms.resize(static_cast<std::size_t>(count) + 1);
-    if (withSteps) run.AuxiliarySteps.resize(static_cast<std::size_t>(count) + 1);
     constexpr std::int32_t kAhead = 4;
     for (std::int32_t k = 1; k <= count; ++k) {
         if (k + kAhead <= count) {
@@ -21,9 +19,7 @@ void FillMechanisms(const TDataSet& given, std::int32_t first, std::int32_t last
         }
         const TDat& d = given.Data[static_cast<std::size_t>(first + k - 1)];
         TMechanism& m = run.Mechanisms[static_cast<std::size_t>(k)];
-        if (withSteps) {
-            m = MechanismOf(d.Strike, d.Dip, d.Rake, withAxes, run.AuxiliarySteps[static_cast<std::size_t>(k)]);
-        } else if (withAxes) {
+        if (withAxes) {
             m = MechanismOf(d.Strike, d.Dip, d.Rake);
         } else {
             m = TMechanism{};
@@ -40,12 +36,12 @@ void FillMechanisms(const TDataSet& given, std::int32_t first, std::int32_t last
 
 void ComputeMechanisms(const TDataSet& given, std::int32_t first, std::int32_t last, TMechanismRun& run,
                        bool withAxes) {
-    FillMechanisms(given, first, last, run, withAxes, false);
+    FillMechanisms(given, first, last, run, withAxes);
 }
 
 void DeriveMechanisms(const TDataSet& given, std::int32_t first, std::int32_t last, TMechanismRun& run,
                       TGridCells& grid, bool withAxes) {
-    FillMechanisms(given, first, last, run, withAxes, true);
+    FillMechanisms(given, first, last, run, withAxes);
     // The auxiliary planes' angles are computed values that seldom come
     // again: their sines and cosines would only crowd out those of the input
     // angles from the cache.
@@ -53,7 +49,7 @@ void DeriveMechanisms(const TDataSet& given, std::int32_t first, std::int32_t la
     routes.SineCache = false;
     ShowInputAngles(run.Auxiliary, grid, routes);
     ComputeFaultPlanes(run.Auxiliary, grid, routes);
-    ComputeSlipLines(run.Auxiliary, grid, 1, run.Auxiliary.DataCount, routes, run.AuxiliarySteps.data());
+    ComputeSlipLines(run.Auxiliary, grid, routes);
 }
 
 void DeriveMechanisms(const TDataSet& given, TMechanismRun& run, TGridCells& grid) {

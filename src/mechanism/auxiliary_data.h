@@ -19,9 +19,6 @@ struct TMechanismRun {
     std::int32_t First = 1;
     TDataSet Auxiliary;
     std::vector<TMechanism> Mechanisms;
-    // What is known of the auxiliary planes' slip steps (DeriveMechanisms),
-    // indexed as Auxiliary.Data.
-    std::vector<TKnownSlipSteps> AuxiliarySteps;
 };
 
 // Fills run with the mechanisms of records first..last of given (their

@@ -14,7 +14,6 @@
 #include "geometry/directional_operations.h"
 #include "platform/double_trigonometry.h"
 #include "platform/extended.h"
-#include "platform/near_angles.h"
 
 namespace pelvaro {
 
@@ -90,26 +89,15 @@ void SinCosDegrees(float degrees, double& sine, double& cosine) {
     cosine = entry.Cosine;
 }
 
-// The sines and cosines of the strike and the dip, which the normal is made of.
-struct TPlaneSines {
-    double Ss = 0, Cs = 0, Sd = 0, Cd = 0;
-};
-
 // The unit normal n (upwards, into the hanging wall) and the unit slip u of
 // the hanging wall.
-void NormalAndSlip(float strike, float dip, float rake, TVecX& n, TVecX& u, TPlaneSines& sines) {
+void NormalAndSlip(float strike, float dip, float rake, TVecX& n, TVecX& u) {
     double ss, cs, sd, cd, sr, cr;
     SinCosDegrees(strike, ss, cs);
     SinCosDegrees(dip, sd, cd);
     SinCosDegrees(rake, sr, cr);
     n = {-sd * ss, sd * cs, -cd};
     u = {cr * cs + cd * sr * ss, cr * ss - cd * sr * cs, -sr * sd};
-    sines = {ss, cs, sd, cd};
-}
-
-void NormalAndSlip(float strike, float dip, float rake, TVecX& n, TVecX& u) {
-    TPlaneSines sines;
-    NormalAndSlip(strike, dip, rake, n, u, sines);
 }
 
 double Degrees(double y, double x) { return ArcTan2Double(y, x) * kDegreesPerRadian; }
@@ -122,50 +110,7 @@ float Azimuth360(double a) {
     return s >= 360.0f ? 0.0f : s;
 }
 
-// A turn of the reference angles below, pi/2 or pi/2 - 2 pi, as the sum of
-// a double and the rest (to within 2^-100).
-struct TTurn {
-    double Hi = 0, Lo = 0;
-};
-constexpr TTurn kQuarterTurn{double_trigonometry_detail::kPiOver2Hi, double_trigonometry_detail::kPiOver2Lo};
-constexpr TTurn kQuarterLessFullTurn = [] {
-    using namespace double_trigonometry_detail;
-    // pi/2 - 2 pi = -3 (Hi + Lo); -3 Hi is exact in extended precision.
-    const long double three = -3.0L * kPiOver2Hi;
-    const double hi = static_cast<double>(three);
-    return TTurn{hi, static_cast<double>(three - hi) - 3.0 * kPiOver2Lo};
-}();
-
-// The singles of the sine and cosine of degrees (in the extended radians of
-// the passes) into known, where the pair (cosine, sine) of the angle turn +
-// theta settles them (see platform/near_angles.h).
-[[gnu::always_inline]] inline void KnowSinCos(TKnownSinCos& known, float degrees, TTurn turn, double theta,
-                                              double cosine, double sine, double inverseLength) {
-    float s, c;
-    if (SinCosOfDegreesNear(degrees, turn.Hi, turn.Lo, theta, cosine, sine, inverseLength, s, c)) {
-        known = TKnownSinCos::Of(degrees, s, c);
-    }
-}
-
-// The direction of the auxiliary plane's slip line as the slip pass finds
-// it: the lower end of the given plane's normal, in the pass's east-north-up
-// frame. For a dip in (0, 90] the normal points upwards or lies flat; its
-// lower end has the polar angle pi - dip (pair (-cos dip, sin dip)) and the
-// longitude pi - strike (pair (-cos strike, sin strike)), strike reduced
-// into [0, 360). The angles in extended precision, then rounded: within
-// 2^-51 of their pairs' angles. Other dips are left to the pass.
-void KnowDirection(float strike, float dip, const TPlaneSines& sines, TKnownDirection& known) {
-    if (!(dip > 0.0f && dip <= 90.0f) || !std::isfinite(strike)) return;
-    const double ss = sines.Ss, cs = sines.Cs, sd = sines.Sd, cd = sines.Cd;
-    double reduced = std::fmod(static_cast<double>(strike), 360.0);  // exact, and so is the turn
-    if (reduced < 0) reduced += 360.0;
-    constexpr Extended kPi = 0xC90FDAA22168C235p-62L;
-    known.Polar = {static_cast<double>(kPi - Rad(static_cast<Extended>(dip))), -cd, sd};
-    known.Longitude = {static_cast<double>(kPi - Rad(static_cast<Extended>(reduced))), -cs, ss};
-    known.Known = true;
-}
-
-TPlaneAngles AuxiliaryOf(const TVecX& givenNormal, const TVecX& givenSlip, TEulerSines* sines = nullptr) {
+TPlaneAngles AuxiliaryOf(const TVecX& givenNormal, const TVecX& givenSlip) {
     TVecX n = givenSlip, u = givenNormal;
     if (n.z > 0) {
         n = Negated(n);
@@ -210,21 +155,6 @@ TPlaneAngles AuxiliaryOf(const TVecX& givenNormal, const TVecX& givenSlip, TEule
     const double rake = ArcTan2Double(upDip, along);
     const float rakeDegrees = static_cast<float>(rake * kDegreesPerRadian + 0.0);
     plane.Rake = rakeDegrees <= -180.0f ? 180.0f : rakeDegrees;
-    if (sines != nullptr) {
-        // The slip pass's angles: the dip (n is a unit vector), 90 minus the
-        // strike (its pair is the strike's with the sides exchanged; a strike
-        // below 0 came up by 360; a vertical plane's may have been turned by
-        // 180, and is left to the pass) and the rake (u at right angles to n
-        // in length 1, so the pair is h long).
-        const double inverseH = 1.0 / h;
-        KnowSinCos(sines->First, plane.Dip, TTurn{}, dip, -n.z, h, 1.0);
-        if (!vertical) {
-            KnowSinCos(sines->Second, RoundToSingle(90.0L - static_cast<Extended>(plane.Strike)),
-                       strikeRadians < 0 ? kQuarterLessFullTurn : kQuarterTurn, -strikeRadians, -n.x, n.y,
-                       inverseH);
-        }
-        KnowSinCos(sines->Third, plane.Rake, TTurn{}, rake, along, upDip, inverseH);
-    }
     return plane;
 }
 
@@ -264,27 +194,6 @@ void AxesOf(const TVecX& n, const TVecX& u, TAxis& p, TAxis& t, TAxis& b) {
     p = AxisOf({n.x - u.x, n.y - u.y, n.z - u.z}, kSqrt2);
     t = AxisOf({n.x + u.x, n.y + u.y, n.z + u.z}, kSqrt2);
     b = AxisOf({n.y * u.z - n.z * u.y, n.z * u.x - n.x * u.z, n.x * u.y - n.y * u.x}, 1.0);
-}
-
-// The mechanism, without the axes unless withAxes, and what is known of the
-// auxiliary plane's slip steps unless known is null.
-TMechanism MechanismOfAngles(float strike, float dip, float rake, bool withAxes, TKnownSlipSteps* known) {
-    TVecX n, u;
-    TPlaneSines sines;
-    NormalAndSlip(strike, dip, rake, n, u, sines);
-    TMechanism m;
-    if (known != nullptr) {
-        *known = TKnownSlipSteps{};
-        m.Auxiliary = AuxiliaryOf(n, u, &known->Sines);
-        KnowDirection(strike, dip, sines, known->Direction);
-    } else {
-        m.Auxiliary = AuxiliaryOf(n, u);
-    }
-    if (withAxes) {
-        AxesOf(n, u, m.P, m.T, m.B);
-        m.Regime = StressRegime(m.P.Plunge, m.B.Plunge, m.T.Plunge);
-    }
-    return m;
 }
 
 }  // namespace
@@ -340,11 +249,13 @@ const char* RegimeText(TRegime regime) {
 }
 
 TMechanism MechanismOf(float strike, float dip, float rake) {
-    return MechanismOfAngles(strike, dip, rake, true, nullptr);
-}
-
-TMechanism MechanismOf(float strike, float dip, float rake, bool withAxes, TKnownSlipSteps& known) {
-    return MechanismOfAngles(strike, dip, rake, withAxes, &known);
+    TVecX n, u;
+    NormalAndSlip(strike, dip, rake, n, u);
+    TMechanism m;
+    m.Auxiliary = AuxiliaryOf(n, u);
+    AxesOf(n, u, m.P, m.T, m.B);
+    m.Regime = StressRegime(m.P.Plunge, m.B.Plunge, m.T.Plunge);
+    return m;
 }
 
 }  // namespace pelvaro

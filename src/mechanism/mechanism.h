@@ -33,8 +33,6 @@
 
 namespace pelvaro {
 
-struct TKnownSlipSteps;
-
 struct TPlaneAngles {
     float Strike = 0;
     float Dip = 0;
@@ -72,12 +70,6 @@ const char* RegimeText(TRegime regime);
 
 // The auxiliary plane, the axes and the regime at once.
 TMechanism MechanismOf(float strike, float dip, float rake);
-
-// The same (with or without the axes) and, in known, what the slip pass of
-// the auxiliary plane can take from the vectors instead of its own series and
-// arc tangents: the singles of the sines and cosines of its angles where the
-// vectors settle them, and the direction its slip line lies near.
-TMechanism MechanismOf(float strike, float dip, float rake, bool withAxes, TKnownSlipSteps& known);
 
 // The unit normal n (upwards, into the hanging wall) and the unit slip u of
 // the hanging wall of the given plane, north-east-down (x north, y east,

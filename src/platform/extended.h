@@ -5,6 +5,7 @@
 // underflow and inexact results stay silent.
 #pragma once
 
+#include <bit>
 #include <cfloat>
 #include <cstdint>
 
@@ -112,8 +113,9 @@ Extended Sin(Extended x);
 Extended Cos(Extended x);
 // Both at once; the same values as Sin and Cos.
 void SinCos(Extended x, Extended& sine, Extended& cosine);
-// RoundToSingle of Sin(x) and of Cos(x).
-void SinCosToSingle(Extended x, float& sine, float& cosine);
+// RoundToSingle of Sin(x) and of Cos(x); with doubleRoute most arguments take
+// a quicker series in double precision, giving the same singles.
+void SinCosToSingle(Extended x, float& sine, float& cosine, bool doubleRoute);
 // sin x and cos x in double precision, within about 2e-16 (the same bits in
 // every build); NaN for a NaN or infinite x.
 void SinCosDouble(Extended x, double& sine, double& cosine);
@@ -140,6 +142,24 @@ inline std::int64_t StoreIntegral(Extended integral) {
     asm("fistpll %0" : "=m"(result) : "t"(integral) : "st");
     return result;
 }
+
+// The single nearest to v when every value within 2^-45 |v| of v rounds to
+// that same single; false when one may not, and for |v| below 2^-40 (where
+// the reduction's own error counts too). The double-precision route of
+// SinCosToSingle takes its singles so, its results lying within 2^-45 of
+// their size. In a binade of the doubles the midpoints between singles are
+// the doubles whose 29 lowest significand bits are 2^28, and 2^-45 |v| is
+// below 2^8 units of v's last place; the margin is twice that.
+[[gnu::always_inline]] inline bool CertainSingle(double v, float& single) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+    const unsigned exponent = static_cast<unsigned>(bits >> 52) & 0x7FFu;
+    if (exponent < 1023 - 40 || exponent >= 1023 + 128) return false;
+    const std::int64_t fromMidpoint = static_cast<std::int64_t>(bits & ((std::uint64_t{1} << 29) - 1)) - (std::int64_t{1} << 28);
+    if (fromMidpoint >= -(1 << 9) && fromMidpoint <= (1 << 9)) return false;
+    single = static_cast<float>(v);
+    return true;
+}
+
 inline Extended RoundToIntegral(Extended x) {
     Extended r;
     asm("frndint" : "=t"(r) : "0"(x));  // by the control word: nearest, ties to even

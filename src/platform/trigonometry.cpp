@@ -5,8 +5,9 @@
 // digits of 2/pi in integer arithmetic), r is carried as a sum hi + lo, and the
 // Taylor series is summed with the leading term kept apart. The error stays
 // below one unit in the last place. The arc tangent is the x87 instruction,
-// which the C library of the Linux build uses as well. For double results the
-// same reduction feeds a series in double precision.
+// which the C library of the Linux build uses as well. For results rounded to
+// single, and for double results, the same reduction feeds a series in double
+// precision; the singles are taken from it where their rounding is certain.
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -288,6 +289,139 @@ constexpr double kDoubleTwoOverPi = 0x1.45f306dc9c883p-1;
     return r;
 }
 
+// sin and cos of r = hi + lo for the singles of the double route: from the
+// nearest step a = j/64 and short series in b = (hi - a) + lo, |b| <= 1/128
+// and a little more (hi - a is exact): sin(a + b) = sin a + (sin a (cos b -
+// 1) + cos a sin b), and so on. The series leave out less than 2^-60 of b,
+// and the roundings keep the results within about 2^-50 of their size,
+// far inside the margin of CertainSingle; the sines and cosines of the steps
+// are the doubles nearest to them.
+struct TStepSinCos {
+    double Sine, Cosine;
+};
+constexpr int kSteps = 51;  // |j| <= 51: |hi| stays below 51/64 + 1/128
+constexpr TStepSinCos kStepSinCos[2 * kSteps + 1] = {
+    {-0x1.6e2b77c40bde1p-1, 0x1.65dc1fdeb8cbap-1},  // -51/64
+    {-0x1.6888a4e134b2fp-1, 0x1.6b898fa9efb5dp-1},  // -50/64
+    {-0x1.62cf49921ac79p-1, 0x1.712046fa77678p-1},  // -49/64
+    {-0x1.5cffc16bf8f0dp-1, 0x1.769fec655211fp-1},  // -48/64
+    {-0x1.571a6966d59b3p-1, 0x1.7c0827f09e54fp-1},  // -47/64
+    {-0x1.511f9fd7b351cp-1, 0x1.8158a31916d5dp-1},  // -46/64
+    {-0x1.4b0fc46aab761p-1, 0x1.869108d77a6c6p-1},  // -45/64
+    {-0x1.44eb381cf386bp-1, 0x1.8bb105a5dc900p-1},  // -44/64
+    {-0x1.3eb25d36cd53ap-1, 0x1.90b84784ddaf7p-1},  // -43/64
+    {-0x1.386597456282bp-1, 0x1.95a67e00cb1fdp-1},  // -42/64
+    {-0x1.32054b148bc4fp-1, 0x1.9a7b5a36a6514p-1},  // -41/64
+    {-0x1.2b91dea88421ep-1, 0x1.9f368ed912f85p-1},  // -40/64
+    {-0x1.250bb93788bbbp-1, 0x1.a3d7d0352bdcfp-1},  // -39/64
+    {-0x1.1e7343236574cp-1, 0x1.a85ed4373e02dp-1},  // -38/64
+    {-0x1.17c8e5f2eedb0p-1, 0x1.accb526f69de5p-1},  // -37/64
+    {-0x1.110d0c4b69c3bp-1, 0x1.b11d04162a4c6p-1},  // -36/64
+    {-0x1.0a4021e9e1001p-1, 0x1.b553a410c104ep-1},  // -35/64
+    {-0x1.0362939c69955p-1, 0x1.b96eeef58840ep-1},  // -34/64
+    {-0x1.f8e99e76abc97p-2, 0x1.bd6ea310294f5p-1},  // -33/64
+    {-0x1.eaee8744b05f0p-2, 0x1.c1528065b7d50p-1},  // -32/64
+    {-0x1.dcd4c15329c9ap-2, 0x1.c51a48b8b175ep-1},  // -31/64
+    {-0x1.ce9d2e3d4a51fp-2, 0x1.c8c5bf8ce1a84p-1},  // -30/64
+    {-0x1.c048b17b140a3p-2, 0x1.cc54aa2b2972ep-1},  // -29/64
+    {-0x1.b1d8305321617p-2, 0x1.cfc6cfa52ad9fp-1},  // -28/64
+    {-0x1.a34c91cc50ccap-2, 0x1.d31bf8d8d7c06p-1},  // -27/64
+    {-0x1.94a6be9f546c5p-2, 0x1.d653f073e4040p-1},  // -26/64
+    {-0x1.85e7a12826949p-2, 0x1.d96e82f71a9dcp-1},  // -25/64
+    {-0x1.7710255764214p-2, 0x1.dc6b7eb995912p-1},  // -24/64
+    {-0x1.682138a38d7f7p-2, 0x1.df4ab3ebd875ep-1},  // -23/64
+    {-0x1.591bc9fa2f597p-2, 0x1.e20bf49acd6c1p-1},  // -22/64
+    {-0x1.4a00c9b0f3d20p-2, 0x1.e4af14b2a449cp-1},  // -21/64
+    {-0x1.3ad129769d3d8p-2, 0x1.e733ea0193d40p-1},  // -20/64
+    {-0x1.2b8ddc43eb49fp-2, 0x1.e99a4c3a7cd83p-1},  // -19/64
+    {-0x1.1c37d64c6b876p-2, 0x1.ebe214f76efa8p-1},  // -18/64
+    {-0x1.0cd00cef36436p-2, 0x1.ee0b1fbc0f11cp-1},  // -17/64
+    {-0x1.faaeed4f31577p-3, 0x1.f01549f7deea1p-1},  // -16/64
+    {-0x1.db9e15fb5a5d0p-3, 0x1.f20073086649fp-1},  // -15/64
+    {-0x1.bc6f84edc6199p-3, 0x1.f3cc7c3b3d16ep-1},  // -14/64
+    {-0x1.9d252d0cec312p-3, 0x1.f57948cff6797p-1},  // -13/64
+    {-0x1.7dc102fbaf2b5p-3, 0x1.f706bdf9ece1cp-1},  // -12/64
+    {-0x1.5e44fcfa126f3p-3, 0x1.f874c2e1eecf6p-1},  // -11/64
+    {-0x1.3eb312c5d66cbp-3, 0x1.f9c340a7cc428p-1},  // -10/64
+    {-0x1.1f0d3d7afceafp-3, 0x1.faf22263c4bd3p-1},  // -9/64
+    {-0x1.feaaeee86ee36p-4, 0x1.fc015527d5bd3p-1},  // -8/64
+    {-0x1.bf1b78568391dp-4, 0x1.fcf0c800e99b1p-1},  // -7/64
+    {-0x1.7f701032550e4p-4, 0x1.fdc06bf7e6b9bp-1},  // -6/64
+    {-0x1.3facb12d1755bp-4, 0x1.fe7034129ef6fp-1},  // -5/64
+    {-0x1.ffaaaeeed4edbp-5, 0x1.ff0015549f4d3p-1},  // -4/64
+    {-0x1.7fdc01032fba9p-5, 0x1.ff7006bfdf99fp-1},  // -3/64
+    {-0x1.ffeaaaeeee86fp-6, 0x1.ffc00155527d3p-1},  // -2/64
+    {-0x1.fffaaaaeeeed5p-7, 0x1.fff000155549fp-1},  // -1/64
+    {0x0.0p+0, 0x1.0000000000000p+0},  // 0/64
+    {0x1.fffaaaaeeeed5p-7, 0x1.fff000155549fp-1},  // 1/64
+    {0x1.ffeaaaeeee86fp-6, 0x1.ffc00155527d3p-1},  // 2/64
+    {0x1.7fdc01032fba9p-5, 0x1.ff7006bfdf99fp-1},  // 3/64
+    {0x1.ffaaaeeed4edbp-5, 0x1.ff0015549f4d3p-1},  // 4/64
+    {0x1.3facb12d1755bp-4, 0x1.fe7034129ef6fp-1},  // 5/64
+    {0x1.7f701032550e4p-4, 0x1.fdc06bf7e6b9bp-1},  // 6/64
+    {0x1.bf1b78568391dp-4, 0x1.fcf0c800e99b1p-1},  // 7/64
+    {0x1.feaaeee86ee36p-4, 0x1.fc015527d5bd3p-1},  // 8/64
+    {0x1.1f0d3d7afceafp-3, 0x1.faf22263c4bd3p-1},  // 9/64
+    {0x1.3eb312c5d66cbp-3, 0x1.f9c340a7cc428p-1},  // 10/64
+    {0x1.5e44fcfa126f3p-3, 0x1.f874c2e1eecf6p-1},  // 11/64
+    {0x1.7dc102fbaf2b5p-3, 0x1.f706bdf9ece1cp-1},  // 12/64
+    {0x1.9d252d0cec312p-3, 0x1.f57948cff6797p-1},  // 13/64
+    {0x1.bc6f84edc6199p-3, 0x1.f3cc7c3b3d16ep-1},  // 14/64
+    {0x1.db9e15fb5a5d0p-3, 0x1.f20073086649fp-1},  // 15/64
+    {0x1.faaeed4f31577p-3, 0x1.f01549f7deea1p-1},  // 16/64
+    {0x1.0cd00cef36436p-2, 0x1.ee0b1fbc0f11cp-1},  // 17/64
+    {0x1.1c37d64c6b876p-2, 0x1.ebe214f76efa8p-1},  // 18/64
+    {0x1.2b8ddc43eb49fp-2, 0x1.e99a4c3a7cd83p-1},  // 19/64
+    {0x1.3ad129769d3d8p-2, 0x1.e733ea0193d40p-1},  // 20/64
+    {0x1.4a00c9b0f3d20p-2, 0x1.e4af14b2a449cp-1},  // 21/64
+    {0x1.591bc9fa2f597p-2, 0x1.e20bf49acd6c1p-1},  // 22/64
+    {0x1.682138a38d7f7p-2, 0x1.df4ab3ebd875ep-1},  // 23/64
+    {0x1.7710255764214p-2, 0x1.dc6b7eb995912p-1},  // 24/64
+    {0x1.85e7a12826949p-2, 0x1.d96e82f71a9dcp-1},  // 25/64
+    {0x1.94a6be9f546c5p-2, 0x1.d653f073e4040p-1},  // 26/64
+    {0x1.a34c91cc50ccap-2, 0x1.d31bf8d8d7c06p-1},  // 27/64
+    {0x1.b1d8305321617p-2, 0x1.cfc6cfa52ad9fp-1},  // 28/64
+    {0x1.c048b17b140a3p-2, 0x1.cc54aa2b2972ep-1},  // 29/64
+    {0x1.ce9d2e3d4a51fp-2, 0x1.c8c5bf8ce1a84p-1},  // 30/64
+    {0x1.dcd4c15329c9ap-2, 0x1.c51a48b8b175ep-1},  // 31/64
+    {0x1.eaee8744b05f0p-2, 0x1.c1528065b7d50p-1},  // 32/64
+    {0x1.f8e99e76abc97p-2, 0x1.bd6ea310294f5p-1},  // 33/64
+    {0x1.0362939c69955p-1, 0x1.b96eeef58840ep-1},  // 34/64
+    {0x1.0a4021e9e1001p-1, 0x1.b553a410c104ep-1},  // 35/64
+    {0x1.110d0c4b69c3bp-1, 0x1.b11d04162a4c6p-1},  // 36/64
+    {0x1.17c8e5f2eedb0p-1, 0x1.accb526f69de5p-1},  // 37/64
+    {0x1.1e7343236574cp-1, 0x1.a85ed4373e02dp-1},  // 38/64
+    {0x1.250bb93788bbbp-1, 0x1.a3d7d0352bdcfp-1},  // 39/64
+    {0x1.2b91dea88421ep-1, 0x1.9f368ed912f85p-1},  // 40/64
+    {0x1.32054b148bc4fp-1, 0x1.9a7b5a36a6514p-1},  // 41/64
+    {0x1.386597456282bp-1, 0x1.95a67e00cb1fdp-1},  // 42/64
+    {0x1.3eb25d36cd53ap-1, 0x1.90b84784ddaf7p-1},  // 43/64
+    {0x1.44eb381cf386bp-1, 0x1.8bb105a5dc900p-1},  // 44/64
+    {0x1.4b0fc46aab761p-1, 0x1.869108d77a6c6p-1},  // 45/64
+    {0x1.511f9fd7b351cp-1, 0x1.8158a31916d5dp-1},  // 46/64
+    {0x1.571a6966d59b3p-1, 0x1.7c0827f09e54fp-1},  // 47/64
+    {0x1.5cffc16bf8f0dp-1, 0x1.769fec655211fp-1},  // 48/64
+    {0x1.62cf49921ac79p-1, 0x1.712046fa77678p-1},  // 49/64
+    {0x1.6888a4e134b2fp-1, 0x1.6b898fa9efb5dp-1},  // 50/64
+    {0x1.6e2b77c40bde1p-1, 0x1.65dc1fdeb8cbap-1},  // 51/64
+};
+
+[[gnu::always_inline]] inline void TabledKernels(double hi, double lo, double& sine, double& cosine) {
+    // hi * 64 rounded to the nearest whole number by the added 1.5 * 2^52.
+    constexpr double kRound = 0x1.8p52;
+    const double rounded = hi * 64.0 + kRound;
+    const std::int64_t j = std::bit_cast<std::int64_t>(rounded) - std::bit_cast<std::int64_t>(kRound);
+    const double step = (rounded - kRound) * 0x1p-6;
+    const double b = (hi - step) + lo;
+    const double z = b * b;
+    constexpr double s3 = -1.0 / 6, s5 = 1.0 / 120, s7 = 1.0 / 5040, c4 = 1.0 / 24, c6 = 1.0 / 720;  // see DoubleKernels
+    const double sinB = b + b * z * (s3 + z * (s5 - z * s7));
+    const double cosBLessOne = z * (-0.5 + z * (c4 - z * c6));
+    const TStepSinCos& at = kStepSinCos[j + kSteps];
+    sine = at.Sine + (at.Sine * cosBLessOne + at.Cosine * sinB);
+    cosine = at.Cosine + (at.Cosine * cosBLessOne - at.Sine * sinB);
+}
+
 // x reduced by whole quarter turns as hi + lo, |x| < 2^31.
 [[gnu::always_inline]] inline TDoubleReduced ReduceSmall(Extended x) {
     if (std::fabs(x) < 0x1p10L) return ReduceModerate(x);
@@ -311,12 +445,20 @@ constexpr double kDoubleTwoOverPi = 0x1.45f306dc9c883p-1;
     cosine = std::bit_cast<double>(((cosineBits & ~swap) | (sineBits & swap)) ^ cosineSign);
 }
 
-// sin and cos of x, |x| < 2^31, in double precision by the long series (their
-// last bits are what the mechanisms use).
+// sin and cos of x, |x| < 2^31, in double precision: by the long series for
+// the double results (their last bits are what the mechanisms use), by the
+// table for the singles.
 void DoubleSinCosOfSmall(Extended x, double& sine, double& cosine) {
     const TDoubleReduced r = ReduceSmall(x);
     double s, c;
     DoubleKernels(r.Hi, r.Lo, s, c);
+    OfQuadrant(r.Quadrant, s, c, sine, cosine);
+}
+
+[[gnu::always_inline]] inline void TabledSinCosOfSmall(Extended x, double& sine, double& cosine) {
+    const TDoubleReduced r = ReduceSmall(x);
+    double s, c;
+    TabledKernels(r.Hi, r.Lo, s, c);
     OfQuadrant(r.Quadrant, s, c, sine, cosine);
 }
 
@@ -353,7 +495,17 @@ void SinCos(Extended x, Extended& sine, Extended& cosine) {
     cosine = CosOfReduced(r);
 }
 
-void SinCosToSingle(Extended x, float& sine, float& cosine) {
+void SinCosToSingle(Extended x, float& sine, float& cosine, bool doubleRoute) {
+    if (doubleRoute && std::fabs(x) < 0x1p31L) {
+        double s, c;
+        TabledSinCosOfSmall(x, s, c);
+        // Both are within 2^-45 of their size (and 2^-100, for the
+        // reduction of arguments near multiples of pi/2) of the true values,
+        // and so is the extended result (within a unit of its last place):
+        // where no rounding boundary of the singles lies that near, it
+        // rounds the same.
+        if (extended_detail::CertainSingle(s, sine) && extended_detail::CertainSingle(c, cosine)) return;
+    }
     Extended s, c;
     SinCos(x, s, c);
     sine = RoundToSingle(s);

@@ -267,10 +267,10 @@ std::string OutcomeOfRecord(float strike, float dip, float rake, TRoutes routes)
     return outcome;
 }
 
-// The per-record test of the flags, the sine cache and the short modulo, in
-// every combination, give what the plain steps give: on ordinary records,
-// where the per-record test gives up (a modulo beyond the short range or
-// beyond the truncation, a slip vector of zero length) and where a step fails.
+// The per-record test of the flags, the sine cache and the double-precision
+// sine, in every combination, give what the plain steps give: on ordinary
+// records, where the per-record test gives up (a modulo beyond the
+// truncation, a slip vector of zero length) and where a step fails.
 TEST_F(FaultDataTest, EveryRouteOfThePassesGivesThePlainResults) {
     std::vector<std::array<float, 3>> records;
     for (const PassCase& c : kPassCases) records.push_back({c.strike, c.dip, c.rake});
@@ -283,10 +283,11 @@ TEST_F(FaultDataTest, EveryRouteOfThePassesGivesThePlainResults) {
     for (int bits = 0; bits < 8; ++bits) {
         TRoutes routes = TRoutes::Plain();
         routes.RecordChecks = (bits & 1) != 0;
-        routes.ShortModulo = (bits & 2) != 0;
-        routes.SineCache = (bits & 4) != 0;
-        SCOPED_TRACE(::testing::Message() << "record checks " << routes.RecordChecks << ", short modulo "
-                                          << routes.ShortModulo << ", sine cache " << routes.SineCache);
+        routes.SineCache = (bits & 2) != 0;
+        routes.DoubleSine = (bits & 4) != 0;
+        SCOPED_TRACE(::testing::Message() << "record checks " << routes.RecordChecks << ", sine cache "
+                                          << routes.SineCache
+                                          << ", double sine " << routes.DoubleSine);
         for (const auto& [strike, dip, rake] : records) {
             SCOPED_TRACE(::testing::Message() << strike << " " << dip << " " << rake);
             EXPECT_EQ(OutcomeOfRecord(strike, dip, rake, routes), OutcomeOfRecord(strike, dip, rake, TRoutes::Plain()));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "faultdata/shortest_text.h"
+#include "support/sample_seed.h"
 
 namespace pelvaro {
 namespace {
@@ -144,16 +145,18 @@ TEST(ShortestText, MatchesToCharsAtTheEndsOfTheDirectLayout) {
     }
 }
 
-// A million bit patterns: half of any exponent, half with exponents between
-// 2^-17 and 2^53, where the layout switches.
+// A million bit patterns, a new sample on every run (the whole comparison,
+// over all 2^32, is build/bin/pelvaro-shortest-check): half of any exponent,
+// half with exponents between 2^-17 and 2^53, where the layout switches.
 TEST(ShortestText, MatchesToCharsOnASampleOfBitPatterns) {
-    std::mt19937 random(20240611u);
+    const std::uint64_t seed = test_support::SampleSeed("shortest texts");
+    std::mt19937_64 random(seed);
     std::uniform_int_distribution<std::uint32_t> exponent(110, 180);
     for (int i = 0; i < 1000000; ++i) {
-        std::uint32_t bits = random();
+        std::uint32_t bits = static_cast<std::uint32_t>(random());
         if (i % 2 != 0) bits = (bits & 0x807FFFFFu) | exponent(random) << 23;
         const float value = std::bit_cast<float>(bits);
-        ASSERT_EQ(Shortest(value), ToChars(value)) << "bits " << std::hex << bits;
+        ASSERT_EQ(Shortest(value), ToChars(value)) << "bits " << std::hex << bits << std::dec << ", seed " << seed;
     }
 }
 

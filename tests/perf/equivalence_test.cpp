@@ -244,42 +244,6 @@ TEST_F(EquivalenceTest, FailuresAndWarningsAreThoseOfOneThread) {
     EXPECT_EQ(warnings, 2u) << warned.Errors;
 }
 
-// The angular modulo and the sense class by the short route against the
-// extended steps: random single values over the whole short range, and the
-// values a few units in the last place around every multiple of 360 and
-// around the ends of the range.
-TEST(ShortModuloTest, GivesTheValuesOfTheExtendedSteps) {
-    InitFloatingPoint();
-    std::vector<float> values;
-    std::mt19937 random(9);
-    std::uniform_int_distribution<std::uint32_t> bits(0, std::bit_cast<std::uint32_t>(0x1p24f));
-    for (int i = 0; i < 2000000; ++i) values.push_back(std::bit_cast<float>(bits(random)));
-    for (int k = 0; k * 360.0 < 0x1p24; k += (k < 4000 ? 1 : 997)) {
-        float v = static_cast<float>(k * 360.0);
-        for (int j = 0; j < 8; ++j) v = std::nextafter(v, 0.0f);
-        for (int j = 0; j < 16; ++j, v = std::nextafter(v, 0x1p25f)) values.push_back(v);
-    }
-    for (float v : {0.0f, -0.0f, 0x1p-149f, 0x1p24f, std::nextafter(0x1p24f, 0.0f), 359.99997f, 360.0f, 720.0f})
-        values.push_back(v);
-    TRoutes extendedSteps;
-    extendedSteps.ShortModulo = false;
-    std::size_t differences = 0;
-    for (float t : values) {
-        // RealMod adds 720 first: give it t - 720, exactly where it matters.
-        const float a = static_cast<float>(static_cast<double>(t) - 720.0);
-        if (static_cast<double>(a) + 720.0 != static_cast<double>(t)) continue;
-        const float plain = RealMod(a, 360.0f, extendedSteps);
-        const char plainSense = SenseOfRake(a - 7200.0f, extendedSteps);
-        const float fast = RealMod(a, 360.0f);
-        const char fastSense = SenseOfRake(a - 7200.0f);
-        if (std::bit_cast<std::uint32_t>(plain) != std::bit_cast<std::uint32_t>(fast) || plainSense != fastSense) {
-            if (++differences <= 5) ADD_FAILURE() << "t = " << t << ": " << plain << " against " << fast;
-        }
-    }
-    EXPECT_EQ(differences, 0u);
-    EXPECT_GT(values.size(), 2000000u);
-}
-
 // A flag raised before a record (by code that runs between the records of a
 // pass, or before a single record) ends that record at its first step, with
 // one test per record as with one per step.

@@ -16,6 +16,7 @@
 
 #include "platform/double_trigonometry.h"
 #include "platform/extended.h"
+#include "support/sample_seed.h"
 
 namespace pelvaro {
 namespace {
@@ -130,7 +131,8 @@ TEST(Trigonometry, DoubleArcTangentSpecialValuesAsTheCLibrary) {
     ClearFloatingPointErrors();
 }
 
-// Double results within 2e-16 (absolute, for |value| <= 1) over angles as the
+// Double results within 2e-16 (absolute, for |value| <= 1), and the singles of
+// the double route bit for bit those of the extended route, over angles as the
 // passes take them (whole and one-decimal degrees, their neighbours near right
 // angles, arbitrary singles, large radian arguments) and beyond the range of
 // the double route.
@@ -139,7 +141,13 @@ TEST(Trigonometry, DoubleRouteOfTheSineAndCosine) {
     std::mt19937_64 random(20261218);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     double worst = 0;
+    long long differing = 0;
     auto check = [&](Extended x) {
+        float s1 = 0, c1 = 0, s2 = 0, c2 = 0;
+        SinCosToSingle(x, s1, c1, true);
+        SinCosToSingle(x, s2, c2, false);
+        differing += std::bit_cast<std::uint32_t>(s1) != std::bit_cast<std::uint32_t>(s2) ||
+                     std::bit_cast<std::uint32_t>(c1) != std::bit_cast<std::uint32_t>(c2);
         if (std::fabs(x) >= 0x1p63L || !std::isfinite(x)) return;
         double s = 0, c = 0;
         SinCosDouble(x, s, c);
@@ -161,7 +169,53 @@ TEST(Trigonometry, DoubleRouteOfTheSineAndCosine) {
         check(x);
     }
     ClearFloatingPointErrors();
+    EXPECT_EQ(differing, 0);
     EXPECT_LT(worst, 2e-16);
+}
+
+// The double route rounds a double to single only where every value within
+// 2^-45 of its size rounds alike: at the midpoints between singles of every
+// binade it uses, and as near them as 2^-45 of their size, it gives up;
+// farther away it gives the nearest single.
+TEST(Trigonometry, DoubleRouteKeepsItsMarginAroundTheMidpoints) {
+    for (const float single : {0x1p-40f, 1e-7f, 0.01f, 0.3f, 0.70710677f, 0.99999994f, 1.0f, 1.5f}) {
+        const double midpoint = (static_cast<double>(single) + static_cast<double>(std::nextafter(single, 2.0f))) / 2;
+        const double margin = std::ldexp(std::fabs(midpoint), -45);
+        for (const double v : {midpoint, std::nextafter(midpoint, 0.0), std::nextafter(midpoint, 2.0),
+                               midpoint - margin, midpoint + margin}) {
+            float taken = 0;
+            EXPECT_FALSE(extended_detail::CertainSingle(v, taken)) << std::hexfloat << v << " near " << single;
+        }
+        for (const double v : {midpoint - 8 * margin, midpoint + 8 * margin}) {
+            float taken = 0;
+            ASSERT_TRUE(extended_detail::CertainSingle(v, taken)) << std::hexfloat << v << " near " << single;
+            EXPECT_EQ(taken, static_cast<float>(v));
+        }
+    }
+}
+
+bool SameSinglesOnBothRoutes(float degrees) {
+    float s1 = 0, c1 = 0, s2 = 0, c2 = 0;
+    SinCosToSingle(Rad(static_cast<Extended>(degrees)), s1, c1, true);
+    SinCosToSingle(Rad(static_cast<Extended>(degrees)), s2, c2, false);
+    return std::bit_cast<std::uint32_t>(s1) == std::bit_cast<std::uint32_t>(s2) &&
+           std::bit_cast<std::uint32_t>(c1) == std::bit_cast<std::uint32_t>(c2);
+}
+
+// The singles of the double route against the extended route's for a million
+// single angles up to 720 degrees, by their bit patterns as the whole
+// comparison takes them (build/bin/pelvaro-sine-route-check), a new sample
+// on every run.
+TEST(Trigonometry, DoubleRouteGivesTheExtendedSinglesOnASampleOfAngles) {
+    InitFloatingPoint();
+    const std::uint64_t seed = test_support::SampleSeed("sine route");
+    std::mt19937_64 random(seed);
+    std::uniform_int_distribution<std::uint32_t> bits(0, std::bit_cast<std::uint32_t>(720.0f));
+    for (int i = 0; i < 1000000; ++i) {
+        const float a = std::bit_cast<float>(bits(random) | (i % 2 == 0 ? 0u : 0x80000000u));
+        ASSERT_TRUE(SameSinglesOnBothRoutes(a)) << std::hexfloat << a << " degrees, seed " << seed;
+    }
+    ClearFloatingPointErrors();
 }
 
 }  // namespace
