@@ -115,7 +115,7 @@ bool TCatalogueReader::Refill() {
     // What was taken goes; a buffer grown for a long record shrinks again.
     buffer_.ErasePrefix(position_);
     scan_ -= position_;
-    detect_ -= position_;
+    detect_ = detect_ > position_ ? detect_ - position_ : 0;
     position_ = 0;
     if (buffer_.capacity() > 2 * (buffer_.size() + kBlockSize) + (std::size_t{1} << 20)) buffer_.ShrinkToFit();
     int errorCode = 0;
@@ -217,7 +217,7 @@ bool TCatalogueReader::NextRecord(std::string_view& record, long long& line) {
         if (position_ == buffer_.size() && !Refill()) {
             if (position_ == buffer_.size()) return false;
         }
-        if (!prepared_ && !DetectFromFirstLine()) continue;
+        if (!detected_ && !DetectFromFirstLine()) continue;
         if (!ScanRecord(false)) {
             Refill();
             continue;
@@ -267,6 +267,7 @@ bool TCatalogueReader::DetectFromFirstLine() {
         return false;
     }
     separator_ = DetectSeparator(buffer_.View().substr(position_, end_ - position_));
+    detected_ = true;
     ResetScan();
     return true;
 }

@@ -161,6 +161,7 @@ private:
     std::size_t position_ = 0;
     bool ended_ = false;
     bool bomChecked_ = false;
+    bool detected_ = false;  // the separator is known
     // The scan of the record at position_: where it goes on, in a quoted
     // field or at a field's start; its end and the length of its line end
     // once found. detect_: where the look for the first line goes on.

@@ -429,6 +429,7 @@ TEST_F(CatalogueTest, LineEndsEndOfDataAndByteOrderMarkAtEverySplit) {
         {"CR in quotes", "id,Strike,Dip,Rake\r\"a\rb\",1,2,3\r\"c\r\n\",4,5,6\r", {2, 4}},
         {"Ctrl-Z", "Strike,Dip,Rake\n1,2,3\n\x1A" "4,5,6\n", {2}},
         {"byte-order mark", "\xEF\xBB\xBFStrike,Dip,Rake\n1,2,3\n", {2}},
+        {"quote in a blank table", "Strike Dip Rake \"id\n1 2 3 a;b\n4 5 6 \"c;d\"\n", {2, 3}},
         {"byte-order mark, blank table", "\xEF\xBB\xBF# comment\nStrike Dip Rake\n1 2 3\n", {3}},
     };
     for (const Case& c : cases) {
