@@ -26,8 +26,7 @@ public:
                                "MT Magnitude(Mw)")) {}
 
     bool ReadRun(formats::TCatalogueRun& run, std::size_t maxRecords) override {
-        run.Entries.clear();
-        run.Texts.clear();
+        StartRun(run, maxRecords);
         std::string_view line;
         long long number = 0;
         while (run.Entries.size() < maxRecords && lines_.Next(line, number)) {

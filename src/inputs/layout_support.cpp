@@ -148,6 +148,41 @@ bool TLineReader::Next(std::string_view& line, long long& number) {
     }
 }
 
+std::size_t TLineReader::NextLines(std::size_t count, std::string_view* lines, long long& first) {
+    // All count lines must be in the buffer before any view is handed out:
+    // a refill moves the bytes.
+    for (;;) {
+        const char* begin = buffer_.data() + position_;
+        const char* end = buffer_.data() + buffer_.size();
+        std::size_t found = 0;
+        for (const char* at = begin; found < count && at < end; ++found) {
+            const char* lf = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+            if (lf == nullptr) break;
+            at = lf + 1;
+        }
+        if (found < count && !ended_) {
+            Refill();
+            continue;
+        }
+        std::size_t n = 0;
+        lastPosition_ = position_;
+        lastLine_ = line_;
+        first = line_ + 1;
+        while (n < count && position_ < buffer_.size()) {
+            const char* b = buffer_.data() + position_;
+            const std::size_t size = buffer_.size() - position_;
+            const char* lf = static_cast<const char*>(std::memchr(b, '\n', size));
+            const std::size_t length = lf != nullptr ? static_cast<std::size_t>(lf - b) : size;
+            std::string_view line(b, length);
+            position_ += length + (lf != nullptr ? 1 : 0);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            lines[n++] = line;
+            ++line_;
+        }
+        return n;
+    }
+}
+
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
     while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
@@ -182,6 +217,12 @@ bool ParseDouble(std::string_view text, double& value) {
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
     return ec == std::errc() && ptr == end && std::isfinite(value);
+}
+
+void StartRun(TCatalogueRun& run, std::size_t maxRecords) {
+    run.Entries.clear();
+    run.Texts.clear();
+    run.Entries.reserve(std::min<std::size_t>(maxRecords, std::size_t{1} << 16));
 }
 
 TRecordBuilder::TRecordBuilder(TCatalogueRun& run, long long line) : run_(run) {
@@ -229,13 +270,16 @@ std::string SetMechanism(TRecordBuilder& record, const TListedMechanism& m, bool
         e.HasTensor = true;
         e.Tensor = {t.Mrr, t.Mtt, t.Mpp, t.Mrt, t.Mrp, t.Mtp};
         if (!HasDoubleCouple(t)) return "the moment tensor is isotropic: it has no double couple";
-        const TDoubleCouple dc = BestDoubleCouple(t);
-        e.PercentDoubleCouple = static_cast<float>(dc.PercentDoubleCouple);
+        // The eigenvalues are enough for %DC and Mw; the planes only where
+        // none are listed.
+        const TTensorSize size = TensorSize(t);
+        e.PercentDoubleCouple = static_cast<float>(size.PercentDoubleCouple);
         if (carryMw) {
-            record.CarryNumber(formats::kMag, dc.MomentMagnitude, 2);
+            record.CarryNumber(formats::kMag, MomentMagnitude(size.ScalarMoment), 2);
             record.CarryMagType("Mw");
         }
         if (!m.HasPlane1) {
+            const TDoubleCouple dc = BestDoubleCouple(t);
             e.Strike = Single(dc.Strike1);
             e.Dip = Single(dc.Dip1);
             e.Rake = Single(dc.Rake1);

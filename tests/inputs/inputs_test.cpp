@@ -335,7 +335,9 @@ TEST(GeoJsonLayout, TensorOnlyOlderSlipNamesAndSkippedEvents) {
 
 TEST(IscLayout, EveryAuthorByDefaultOrOne) {
     const std::string csv = Fixture("isc.csv");
+    TMessages messages;
     const std::vector<TRecord> all = Read(TInputLayout::Isc, csv);
+    EXPECT_EQ(messages.Texts, std::vector<std::string>{"cat: 1 solution without a focal mechanism skipped"});
     ASSERT_EQ(all.size(), 3u);
     ExpectPlanes(all[0].Entry, {49, 30, 106, 211, 61, 81});
     EXPECT_EQ(all[0].Id, "610296093");
