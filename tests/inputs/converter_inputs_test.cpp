@@ -162,6 +162,44 @@ TEST_F(ConverterInputsTest, ListedSecondPlaneIsTheAuxiliaryPlaneAndOnePlaneGetsT
     EXPECT_NE(r.Err.find("isc.csv: 1 solution without a focal mechanism skipped"), std::string::npos) << r.Err;
 }
 
+TEST_F(ConverterInputsTest, CarriedFieldsEndEveryCsvRowAndJsonLine) {
+    TRun r = Run({Fixture("fnet.txt"), "--format", "csv"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const std::string header = r.Out.substr(0, r.Out.find('\n'));
+    EXPECT_EQ(header.substr(header.size() - 46), ",id,time,lat,lon,depth,mag,mag_type,dc_percent");
+    const std::string row = r.Out.substr(header.size() + 1);
+    EXPECT_NE(row.find(",TF,2011-03-11T05:46:18.12Z,2011-03-11T05:46:18.12Z,38.1035,142.8610,23.74,8.7,Mw,"),
+              std::string::npos)
+        << row;
+    // Texts that need quotes or escapes, absent fields, a record without a
+    // tensor.
+    const std::string table = Path("cmt.meca");
+    std::ofstream(table) << "1 2 3 4.180 -1.700 -2.480 -1.050 -2.410 -2.280 24 Off \"Chile\", 2006\n";
+    r = Run({table, "--input", "meca-m", "--format", "csv"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Out.find(",\"Off \"\"Chile\"\", 2006\",,2,1,3,5.73,Mw,"), std::string::npos) << r.Out;
+    r = Run({table, "--input", "meca-m", "--format", "jsonl"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Out.find(",\"id\":\"Off \\\"Chile\\\", 2006\",\"time\":null,\"lat\":2,\"lon\":1,\"depth\":3,"
+                         "\"mag\":5.73,\"mag_type\":\"Mw\",\"dc_percent\":"),
+              std::string::npos)
+        << r.Out;
+    EXPECT_EQ(r.Out.substr(r.Out.size() - 2), "}\n");
+    r = Run({Fixture("isc.csv"), "--format", "jsonl"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Out.find("\"id\":\"610296093\",\"time\":\"2006-04-09T20:50:46.00Z\",\"lat\":-20.4500,"
+                         "\"lon\":-70.2400,\"depth\":34.6,\"mag\":5.6,\"mag_type\":\"Mw\",\"dc_percent\":null}"),
+              std::string::npos)
+        << r.Out;
+    // Today's tables keep today's columns.
+    const std::string csv = Path("plain.csv");
+    std::ofstream(csv) << "strike,dip,rake,id\n10,20,30,a\n";
+    r = Run({csv, "--header", "--format", "csv"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out.substr(0, r.Out.find('\n')),
+              "record,plane,strike,dip,rake,faz,fpl,saz,spl,sense,p_trend,p_plunge,t_trend,t_plunge,b_trend,b_plunge,regime");
+}
+
 TEST_F(ConverterInputsTest, CarriedFieldsIntoSatsi) {
     const TRun r = Run({Fixture("multiple.ndk"), "--format", "satsi"});
     ASSERT_EQ(r.Status, 0) << r.Err;

@@ -202,7 +202,8 @@ public:
                 formats::TWriterSource source;
                 source.Name = input_.Name();
                 source.Columns = reader->Layout().Name;
-                writer = MakeRecordWriter(options_.Format, options_.Plane, source, true);
+                writer = MakeRecordWriter(options_.Format, options_.Plane, source, true,
+                                          options_.InputKind == TInputKind::Layout);
                 text.Clear();
                 // The number of records is not known while they stream.
                 writer->Begin(-1, text);
@@ -392,6 +393,8 @@ private:
         view.Carried = &carried;
         view.Number = before + i;
         view.Line = e.Line;
+        view.MagType = run.MagType(e);
+        if (e.HasTensor) view.PercentDoubleCouple = e.PercentDoubleCouple;
         view.Given = &given_.Data[static_cast<std::size_t>(i)];
         const auto k = static_cast<std::size_t>(i - part.First + 1);
         if (mechanisms_) {

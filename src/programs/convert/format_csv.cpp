@@ -3,6 +3,9 @@
 // texts of the stored singles; LF line ends.
 #include <cstring>
 
+#include <string>
+
+#include "event_fields.h"
 #include "machine_number.h"
 #include "record_writer.h"
 
@@ -18,10 +21,12 @@ char* PutField(char* at, float value, bool input) {
 
 class TCsvWriter final : public TRecordWriter {
 public:
-    using TRecordWriter::TRecordWriter;
+    TCsvWriter(TPlaneChoice planes, bool eventFields) : TRecordWriter(planes), eventFields_(eventFields) {}
     void Begin(std::int32_t, TTextBuffer& out) override {
         out.Append("record,plane,strike,dip,rake,faz,fpl,saz,spl,sense,"
-                   "p_trend,p_plunge,t_trend,t_plunge,b_trend,b_plunge,regime\n");
+                   "p_trend,p_plunge,t_trend,t_plunge,b_trend,b_plunge,regime");
+        if (eventFields_) out.Append(kCsvEventHeader);
+        out.Put('\n');
     }
     void Record(const TRecordView& record, TTextBuffer& out) override {
         // The axes and the regime belong to the mechanism: one text for both
@@ -43,6 +48,8 @@ public:
         constexpr std::size_t kRowRoom = 11 + 16 + 7 * (1 + kMaxMachineNumber) + 2 + kAxesRoom;
         char number[16] = {};
         const std::size_t numberSize = FormatWholeNumber(record.Number, number);
+        thread_local std::string events;
+        if (eventFields_) FormCsvEventFields(record, events);
         ForEachPlane(record, [&](bool given, const TDat& d) {
             static constexpr char kGiven[16] = ",given", kAuxiliary[16] = ",auxiliary";
             char* const start = out.Room(kRowRoom);
@@ -67,16 +74,28 @@ public:
             if (d.Sense != 0) *at++ = d.Sense;
             std::memcpy(at, axes, kAxesRoom);
             at += axesSize;
-            out.Commit(static_cast<std::size_t>(at - start));
+            if (!eventFields_) {
+                out.Commit(static_cast<std::size_t>(at - start));
+                return;
+            }
+            // The event's fields go before the line end.
+            out.Commit(static_cast<std::size_t>(at - start) - 1);
+            out.Append(events);
+            out.Put('\n');
         });
     }
 
 protected:
     bool UsesAxes() const override { return true; }
+
+private:
+    bool eventFields_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<TRecordWriter> MakeCsvWriter(TPlaneChoice planes) { return std::make_unique<TCsvWriter>(planes); }
+std::unique_ptr<TRecordWriter> MakeCsvWriter(TPlaneChoice planes, bool eventFields) {
+    return std::make_unique<TCsvWriter>(planes, eventFields);
+}
 
 }  // namespace pelvaro::convert

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include <string>
+
+#include "event_fields.h"
 #include "machine_number.h"
 #include "record_writer.h"
 
@@ -27,7 +30,7 @@ char* PutJsonNumber(char* at, float value, bool input) {
 
 class TJsonLinesWriter final : public TRecordWriter {
 public:
-    using TRecordWriter::TRecordWriter;
+    TJsonLinesWriter(TPlaneChoice planes, bool eventFields) : TRecordWriter(planes), eventFields_(eventFields) {}
     void Record(const TRecordView& record, TTextBuffer& out) override {
         const TMechanism& m = *record.Mechanism;
         // A line is formed in room for its longest text, without a check per
@@ -36,6 +39,8 @@ public:
         constexpr std::size_t kLineRoom = 256 + 13 * kMaxMachineNumber + 11;
         char number[16] = {};
         const std::size_t numberSize = FormatWholeNumber(record.Number, number);
+        thread_local std::string events;
+        if (eventFields_) FormJsonEventFields(record, events);
         ForEachPlane(record, [&](bool given, const TDat& d) {
             char* const start = out.Room(kLineRoom);
             char* at = PutText(start, "{\"record\":");
@@ -68,18 +73,28 @@ public:
             at = PutText(at, ",\"regime\":\"");
             for (const char* c = RegimeText(m.Regime); *c != '\0'; ++c) *at++ = *c;
             at = PutText(at, "\"}\n");
-            out.Commit(static_cast<std::size_t>(at - start));
+            if (!eventFields_) {
+                out.Commit(static_cast<std::size_t>(at - start));
+                return;
+            }
+            // The event's members go before the closing brace.
+            out.Commit(static_cast<std::size_t>(at - start) - 2);
+            out.Append(events);
+            out.Append("}\n");
         });
     }
 
 protected:
     bool UsesAxes() const override { return true; }
+
+private:
+    bool eventFields_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<TRecordWriter> MakeJsonLinesWriter(TPlaneChoice planes) {
-    return std::make_unique<TJsonLinesWriter>(planes);
+std::unique_ptr<TRecordWriter> MakeJsonLinesWriter(TPlaneChoice planes, bool eventFields) {
+    return std::make_unique<TJsonLinesWriter>(planes, eventFields);
 }
 
 }  // namespace pelvaro::convert

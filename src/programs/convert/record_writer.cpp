@@ -36,8 +36,11 @@ bool IsCatalogueFormat(TOutputFormat format) {
 }
 
 std::unique_ptr<TRecordWriter> MakeRecordWriter(TOutputFormat format, TPlaneChoice planes,
-                                                const formats::TWriterSource& source, bool carriesFields) {
+                                                const formats::TWriterSource& source, bool carriesFields,
+                                                bool eventFields) {
     if (IsCatalogueFormat(format)) return MakeCatalogueFormatWriter(format, planes, source, carriesFields);
+    if (eventFields && format == TOutputFormat::Csv) return MakeCsvWriter(planes, true);
+    if (eventFields && format == TOutputFormat::Jsonl) return MakeJsonLinesWriter(planes, true);
     return MakeRecordWriter(format, planes);
 }
 

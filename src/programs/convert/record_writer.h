@@ -59,6 +59,10 @@ struct TRecordView {
     // and 0 for the NIED input).
     const formats::TCarriedTexts* Carried = nullptr;
     long long Line = 0;
+    // The agencies' layouts: the magnitude's type, and the tensor's
+    // percentage of double couple (negative without a tensor).
+    std::string_view MagType;
+    float PercentDoubleCouple = -1;
 };
 
 class TRecordWriter {
@@ -114,8 +118,10 @@ private:
 // The writers of the formats, each in a file of its own (format_*.cpp).
 std::unique_ptr<TRecordWriter> MakeKflWriter(TPlaneChoice planes);
 std::unique_ptr<TRecordWriter> MakeTableWriter(TPlaneChoice planes);
-std::unique_ptr<TRecordWriter> MakeCsvWriter(TPlaneChoice planes);
-std::unique_ptr<TRecordWriter> MakeJsonLinesWriter(TPlaneChoice planes);
+// With eventFields the CSV and JSON lines end with the event's carried
+// fields (event_fields.h).
+std::unique_ptr<TRecordWriter> MakeCsvWriter(TPlaneChoice planes, bool eventFields = false);
+std::unique_ptr<TRecordWriter> MakeJsonLinesWriter(TPlaneChoice planes, bool eventFields = false);
 
 std::unique_ptr<TRecordWriter> MakeRecordWriter(TOutputFormat format, TPlaneChoice planes);
 
@@ -127,6 +133,7 @@ std::unique_ptr<TRecordWriter> MakeCatalogueFormatWriter(TOutputFormat format, T
 bool IsCatalogueFormat(TOutputFormat format);
 // Any format, with the source that the catalogue formats use.
 std::unique_ptr<TRecordWriter> MakeRecordWriter(TOutputFormat format, TPlaneChoice planes,
-                                                const formats::TWriterSource& source, bool carriesFields);
+                                                const formats::TWriterSource& source, bool carriesFields,
+                                                bool eventFields = false);
 
 }  // namespace pelvaro::convert
