@@ -52,6 +52,9 @@ inline constexpr int NoUsableTarget = 105;
 inline constexpr int InvalidNumber = 106;
 inline constexpr int NotEnoughSpace = 112;
 inline constexpr int InvalidName = 123;
+// Windows' "the specified device name is invalid", given for an output path
+// that names a device (CON, AUX, ...) instead of a file.
+inline constexpr int BadDevice = 1200;
 }  // namespace io_codes
 
 // The text shown for an input/output error number.

@@ -32,6 +32,10 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
+bool IsDeviceName(std::string_view) { return false; }
+
+void RefuseDeviceNameAsOutput(const std::string&) {}
+
 void UseBinaryStandardStreams() {}
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {

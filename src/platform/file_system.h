@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pelvaro {
@@ -31,6 +32,20 @@ TPathInfo PathInfoOf(const std::string& path);
 
 // The file a symbolic link names, as a full path; any other path unchanged.
 std::string LinkTargetOf(const std::string& path);
+
+// True when the path's last component is a name that Windows keeps for a
+// device: CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9 (COM and LPT also
+// with the digits ¹, ² and ³), in any case, with blanks after it and with any
+// extension. Writing to such a name reaches the device, not a file. A path in
+// the device namespace (\\.\) or one taken literally (\\?\) names no such
+// name. Always false on POSIX, where a device has a path of its own.
+bool IsDeviceName(std::string_view path);
+
+// Fails with EInOutError 1200 (io_codes::BadDevice) when an output path is a
+// device name on Windows: the file that was meant would not be written. The
+// bare NUL stays allowed, as scripts name it to discard the output (where
+// /dev/null serves elsewhere). Nothing on POSIX.
+void RefuseDeviceNameAsOutput(const std::string& path);
 
 // Permission bits of a newly created file: 0666 less the process's mask.
 mode_t NewFileMode();

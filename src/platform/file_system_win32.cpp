@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "platform/errors.h"
+
 #include "platform/file_system.h"
 #include "platform/unicode_win32.h"
 
@@ -38,6 +40,35 @@ TPathInfo PathInfoOf(const std::string& path) {
 // Links are replaced as the files they are: the system's own rename handles
 // a link by name, and the programs never create one.
 std::string LinkTargetOf(const std::string& path) { return path; }
+
+bool IsDeviceName(std::string_view path) {
+    // The device namespace and literal paths bypass the names' rule.
+    for (const std::string_view prefix : {"\\\\.\\", "\\\\?\\", "//./", "//?/"})
+        if (path.substr(0, prefix.size()) == prefix) return false;
+    const std::size_t slash = path.find_last_of("/\\");
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    // A drive-relative path: C:aux.
+    if (slash == std::string_view::npos && name.size() >= 2 && name[1] == ':') name.remove_prefix(2);
+    // The name before its extension (or a stream), without trailing blanks.
+    name = name.substr(0, name.find_first_of(".:"));
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    std::string upper(name);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") return true;
+    if (upper.size() < 4 || (upper.compare(0, 3, "COM") != 0 && upper.compare(0, 3, "LPT") != 0)) return false;
+    const std::string_view number = std::string_view(upper).substr(3);
+    return (number.size() == 1 && number[0] >= '1' && number[0] <= '9') || number == "\xC2\xB9" || number == "\xC2\xB2" ||
+           number == "\xC2\xB3";
+}
+
+void RefuseDeviceNameAsOutput(const std::string& path) {
+    std::string bare = path;
+    for (char& c : bare)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (bare == "NUL") return;
+    if (IsDeviceName(path)) throw EInOutError(io_codes::BadDevice, path);
+}
 
 mode_t NewFileMode() { return 0666; }
 

@@ -3,6 +3,7 @@
 
 #include <cfenv>
 #include <cstdio>
+#include <iostream>
 #include <utility>
 
 namespace pelvaro {
@@ -38,5 +39,9 @@ void ShowMessage(std::string_view text) {
     }
     std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
 }
+
+#ifndef _WIN32
+std::ostream& MessageStream() { return std::cerr; }
+#endif
 
 }  // namespace pelvaro

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,12 @@ MessageHandler SetMessageHandler(MessageHandler handler);
 
 // Shows a message and returns once the user has seen it.
 void ShowMessage(std::string_view text);
+
+// The stream of a command-line program's messages: standard error. On
+// Windows a console gets the text as UTF-16 by the console's own call, so
+// that names beyond ASCII show as they are; redirected, standard error gets
+// the UTF-8 bytes unchanged.
+std::ostream& MessageStream();
 
 // While one exists, the messages shown on its thread are kept in it instead
 // of reaching the handler: a worker thread of a parallel pass collects them,

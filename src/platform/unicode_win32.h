@@ -11,6 +11,10 @@ namespace pelvaro {
 // a NUL byte inside.
 std::optional<std::wstring> Utf16Of(std::string_view text);
 
+// The UTF-16 form of text in the system's code page: the table's number
+// texts, whose decimal separator is a byte of that code page.
+std::wstring Utf16OfCodePageText(std::string_view text);
+
 // The UTF-8 form of UTF-16 text (an unpaired surrogate becomes U+FFFD).
 std::string Utf8Of(std::wstring_view text);
 

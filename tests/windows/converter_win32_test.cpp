@@ -1,13 +1,15 @@
 // The converter on Windows, run in the test's process: a regular output file
 // replaced as a whole (also when it exists and when its name is not ASCII),
 // and a target that another program holds, or that is read-only, refused
-// with its number while nothing is created or changed.
+// with its number while nothing is created or changed; a device name refused
+// as an output; a decimal symbol beyond ASCII written as its byte.
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "converter.h"
@@ -97,6 +99,7 @@ TEST(WindowsConverter, HelpTellsWhatThisBuildOffers) {
         EXPECT_EQ(help.find(absent), std::string::npos) << absent;
     EXPECT_NE(help.find("regional settings"), std::string::npos);
     EXPECT_NE(help.find("A read-only, hidden\nor system file is not replaced."), std::string::npos);
+    EXPECT_NE(help.find("-o NUL alone discards the output."), std::string::npos);
 }
 
 TEST(WindowsConverter, RefusedTargetsAreLeftAsTheyWere) {
@@ -118,6 +121,43 @@ TEST(WindowsConverter, RefusedTargetsAreLeftAsTheyWere) {
     EXPECT_EQ(testing::ReadFileBytes(readOnly), "mine");
     ::SetFileAttributesW(testing::Wide(readOnly).c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(dir.Names().size(), 3u);
+}
+
+// A name that Windows keeps for a device would reach the device, and no file
+// would be written: refused with its reason, nothing made. The bare NUL is a
+// script's way to discard the output and stays allowed.
+TEST(WindowsConverter, DeviceNamesAreRefusedAsOutputs) {
+    TWinTempDir dir;
+    const std::string input = testing::WriteFileBytes(dir / "in.txt", kInput);
+    for (const std::string& output : {std::string("aux.kfl"), dir / "NUL.kfl", dir / "con", dir / "Com3.txt", dir / "lpt1.a.b"}) {
+        const TRun r = Convert({input, "-o", output});
+        EXPECT_EQ(r.Status, 1) << output;
+        EXPECT_NE(r.Errors.find("cannot write '" + output + "': a name that Windows keeps for a device"), std::string::npos)
+            << r.Errors;
+        EXPECT_NE(r.Errors.find("(error 1200)"), std::string::npos) << r.Errors;
+    }
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"in.txt"});
+    for (const char* discard : {"NUL", "nul"}) {
+        const TRun r = Convert({input, "-o", discard});
+        EXPECT_EQ(r.Status, 0) << r.Errors;
+        EXPECT_EQ(r.Errors, "");
+    }
+}
+
+// A decimal symbol of one byte that is not ASCII is written as that byte.
+TEST(WindowsConverter, AOneByteDecimalSymbolIsWrittenAsItsByte) {
+    ASSERT_EQ(::GetACP(), 1252u);
+    TWinTempDir dir;
+    const std::string input = testing::WriteFileBytes(dir / "in.txt", kInput);
+    wchar_t saved[16] = {};
+    ASSERT_GT(::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved, 16), 0);
+    ASSERT_TRUE(::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, L"\u00B7"));
+    const TRun r = Convert({input, "-o", dir / "out.kfl"});
+    ::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved);
+    EXPECT_EQ(r.Status, 0) << r.Errors;
+    std::string expected = kOutput;
+    std::replace(expected.begin(), expected.end(), '.', '\xB7');
+    EXPECT_EQ(testing::ReadFileBytes(dir / "out.kfl"), expected);
 }
 
 TEST(WindowsConverter, StandardOutputGetsTheBytesUnchanged) {

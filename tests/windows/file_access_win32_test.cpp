@@ -1,6 +1,7 @@
 // The Windows file access: the sharing modes of reader and writer, the system
 // error numbers as they come, UTF-8 paths reaching the system as UTF-16, the
-// kinds of target, and the decimal symbol of the regional settings.
+// kinds of target, the decimal symbol of the regional settings, and the
+// names Windows keeps for devices.
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
@@ -211,17 +212,50 @@ TEST(WindowsFileAccess, ReplacingAHeldFileKeepsNothingOfTheOld) {
 }
 
 TEST(WindowsDecimalSeparator, FollowsTheRegionalSettings) {
+    // The bytes below are those of code page 1252, the test prefix's.
+    ASSERT_EQ(::GetACP(), 1252u);
     wchar_t saved[16] = {};
     ASSERT_GT(::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved, 16), 0);
-    for (const wchar_t* symbol : {L",", L".", L"<>"}) {
+    // One byte of the code page is used as it is, ASCII or not (the middle
+    // dot is B7); two characters, or one the code page lacks (the Arabic
+    // decimal separator), give the full stop.
+    const std::pair<const wchar_t*, char> cases[] = {
+        {L",", ','}, {L".", '.'}, {L"\u00B7", '\xB7'}, {L"<>", '.'}, {L"\u066B", '.'}};
+    for (const auto& [symbol, expected] : cases) {
         ASSERT_TRUE(::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, symbol));
-        const char expected = std::wstring(symbol) == L"," ? ',' : '.';
-        EXPECT_EQ(LoadDecimalSeparatorFromLocale(), expected);
+        EXPECT_EQ(LoadDecimalSeparatorFromLocale(), expected) << Utf8Of(symbol);
         EXPECT_EQ(DecimalSeparator(), expected);
     }
     ::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved);
     LoadDecimalSeparatorFromLocale();
 }
 
+// The names Windows keeps for its devices, as the last component of a path,
+// in any case and with any extension; names that only resemble them, and
+// paths that bypass the rule, are files.
+TEST(WindowsDeviceNames, AreTheReservedNamesOnly) {
+    const std::pair<const char*, bool> cases[] = {
+        {"aux", true},
+        {"AUX.kfl", true},
+        {"Con.tar.gz", true},
+        {"prn .kfl", true},
+        {"nul", true},
+        {"C:\\data\\com1.kfl", true},
+        {"d:/out/LPT9.txt", true},
+        {"C:nul.kfl", true},
+        {"com\xC2\xB9.kfl", true},
+        {"com0", false},
+        {"com10.kfl", false},
+        {"lpt", false},
+        {"auxiliary.kfl", false},
+        {"my aux.kfl", false},
+        {"aux\\out.kfl", false},
+        {".aux.kfl.pelvaro-0123456789abcdef", false},
+        {"\\\\.\\COM1", false},
+        {"\\\\?\\C:\\data\\aux.kfl", false},
+        {"", false},
+    };
+    for (const auto& [path, expected] : cases) EXPECT_EQ(IsDeviceName(path), expected) << path;
+}
 }  // namespace
 }  // namespace pelvaro

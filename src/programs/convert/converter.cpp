@@ -53,6 +53,8 @@ std::string ReasonText(int code) {
     case io_codes::NotEnoughSpace: return "not enough space on the disk";
     case kPipeWithoutReader: return "a named pipe that no program is reading, so nothing can be written to it";
     case io_codes::InvalidName: return "invalid file name";
+    case io_codes::BadDevice:
+        return "a name that Windows keeps for a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9), not a file";
     default:
 #ifndef _WIN32
         if (code > 1000) return std::strerror(code - 1000);

@@ -101,7 +101,9 @@ constexpr const char* kUsageReplacement =
     "FILE is written in place instead, after the whole conversion, when it has\n"
     "other names (hard links) or when no file can be created in its folder;\n"
     "only a failed write can then leave it partly written. A read-only, hidden\n"
-    "or system file is not replaced.\n"
+    "or system file is not replaced. A name that Windows keeps for a device\n"
+    "(CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, with any extension) is\n"
+    "refused, as no file would be written; -o NUL alone discards the output.\n"
     "\n";
 #else
 constexpr const char* kUsageLocale =

@@ -3,6 +3,7 @@
 
 #include "platform/errors.h"
 #include "platform/file_replace.h"
+#include "platform/file_system.h"
 
 namespace pelvaro::convert {
 
@@ -109,8 +110,10 @@ void WriteToPipe(const std::string& path, const TProducer& produce) {
 
 // A symbolic link is followed, also one that leads to no file yet: the file
 // it leads to is replaced or created, and the link stays. A device is
-// written directly, as is anything else (which the open refuses).
+// written directly, as is anything else (which the open refuses); a Windows
+// device name (aux.kfl) is refused, as no file would be written.
 void WriteToPath(const std::string& path, const TProducer& produce) {
+    RefuseDeviceNameAsOutput(path);
     const TOutputTarget target = InspectOutputTarget(path);
     switch (target.Kind) {
     case TTargetKind::Missing:

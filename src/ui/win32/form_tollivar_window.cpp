@@ -13,6 +13,7 @@
 #include "commands/dispatch.h"
 #include "commands/ui_texts.h"
 #include "platform/decimal_separator.h"
+#include "platform/file_system.h"
 #include "platform/unicode_win32.h"
 #include "win32/resources.h"
 
@@ -34,6 +35,42 @@ OPENFILENAMEW DialogOf(HWND owner, const std::wstring& filter, wchar_t* path, co
     ofn.lpstrTitle = title.c_str();
     ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | flags;
     return ofn;
+}
+
+// While a file dialog runs, the program's other windows (the About window)
+// take no input: the dialog disables only its owner, the main window. The
+// application window, the task bar entry, stays enabled so that choosing the
+// entry passes the activation on to the dialog.
+class TOtherWindowsDisabled {
+public:
+    explicit TOtherWindowsDisabled(HWND owner) : owner_(owner) {
+        ::EnumThreadWindows(::GetCurrentThreadId(), &TOtherWindowsDisabled::Disable, reinterpret_cast<LPARAM>(this));
+    }
+    ~TOtherWindowsDisabled() {
+        for (const HWND window : disabled_) ::EnableWindow(window, TRUE);
+    }
+    TOtherWindowsDisabled(const TOtherWindowsDisabled&) = delete;
+    TOtherWindowsDisabled& operator=(const TOtherWindowsDisabled&) = delete;
+
+private:
+    static BOOL CALLBACK Disable(HWND window, LPARAM self) {
+        auto* me = reinterpret_cast<TOtherWindowsDisabled*>(self);
+        if (window != me->owner_ && window != ::GetWindow(me->owner_, GW_OWNER) && ::IsWindowVisible(window) &&
+            ::IsWindowEnabled(window)) {
+            ::EnableWindow(window, FALSE);
+            me->disabled_.push_back(window);
+        }
+        return TRUE;
+    }
+
+    HWND owner_;
+    std::vector<HWND> disabled_;
+};
+
+// The file name of a path: what follows its last \, / or drive colon.
+std::string FileNameOf(const std::string& path) {
+    const std::size_t separator = path.find_last_of("\\/:");
+    return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
 constexpr wchar_t kClassName[] = L"PelvaroFormTollivar";
@@ -101,8 +138,7 @@ TFormTollivarWindow::TFormTollivarWindow(HWND owner, std::wstring title, HICON i
                                 frame.bottom - frame.top, owner, MakeMenu(), ::GetModuleHandleW(nullptr), this);
     if (window_ == nullptr) throw std::runtime_error("the main window could not be created");
     ::DragAcceptFiles(window_, TRUE);
-    font_ = ::CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH, L"ＭＳ Ｐゴシック");
+    font_ = CreateTableFont();
     stringGrid1_ = std::make_unique<TStringGrid>(window_, kStringGrid1, RECT{0, 0, 481, 249}, font_);
     statusBar1_ = ::CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, window_,
                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusBar1)),
@@ -143,6 +179,7 @@ std::optional<std::string> TFormTollivarWindow::ChooseFileToOpen() {
     const std::wstring title = W(ui::kOpenDialogTitle);
     // A typed name of a missing file is a choice as well.
     OPENFILENAMEW ofn = DialogOf(window_, filter, path, title, OFN_NOCHANGEDIR);
+    TOtherWindowsDisabled modal(window_);
     if (!::GetOpenFileNameW(&ofn)) return std::nullopt;
     lastOpened_ = path;
     return Utf8Of(path);
@@ -156,7 +193,18 @@ std::optional<std::string> TFormTollivarWindow::ChooseFileToSave() {
     const std::wstring extension = W(ui::kSaveDefaultSuffix);
     OPENFILENAMEW ofn = DialogOf(window_, filter, path, title, OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR);
     ofn.lpstrDefExt = extension.c_str();
-    if (!::GetSaveFileNameW(&ofn)) return std::nullopt;
+    TOtherWindowsDisabled modal(window_);
+    // A device name (aux.kfl) would write to the device, not into a file:
+    // the dialog says so and asks again.
+    for (;;) {
+        if (!::GetSaveFileNameW(&ofn)) return std::nullopt;
+        const std::string chosen = Utf8Of(path);
+        if (!IsDeviceName(chosen)) break;
+        ShowModalBox(title_, "Cannot save as \"" + FileNameOf(chosen) +
+                                 "\": Windows keeps this name for a device, so no file would be written. "
+                                 "Choose another name.",
+                     MB_ICONWARNING);
+    }
     lastSaved_ = path;
     return Utf8Of(path);
 }
@@ -180,9 +228,10 @@ std::string TFormTollivarWindow::CellText(int column, std::int32_t row) const {
 }
 
 void TFormTollivarWindow::CopyToClipboard(std::string_view text) {
-    // The clipboard's text has CR LF line ends.
+    // The clipboard's text has CR LF line ends. The cells hold the number
+    // texts in the system's code page.
     std::wstring wide;
-    for (const wchar_t c : W(text)) {
+    for (const wchar_t c : Utf16OfCodePageText(text)) {
         if (c == L'\n') wide += L'\r';
         wide += c;
     }
@@ -266,6 +315,14 @@ LRESULT TFormTollivarWindow::OnMessage(UINT message, WPARAM w, LPARAM l) {
     case WM_SETFOCUS:
         if (stringGrid1_) ::SetFocus(stringGrid1_->Handle());
         return 0;
+    case WM_SYSCOMMAND:
+        // Minimised, the window would have no task bar entry of its own to
+        // come back by: its owner, the application, is minimised instead.
+        if ((w & 0xFFF0) == SC_MINIMIZE && ::GetWindow(window_, GW_OWNER) != nullptr) {
+            ::SendMessageW(::GetWindow(window_, GW_OWNER), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+            return 0;
+        }
+        break;
     case WM_CLOSE: Run(&ui::TFormTollivar::MenuExitClick); return 0;
     default: break;
     }

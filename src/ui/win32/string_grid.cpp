@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "commands/cell_fit.h"
 #include "platform/unicode_win32.h"
 
 namespace pelvaro::win32 {
@@ -31,7 +32,28 @@ void RegisterClassOnce() {
     done = true;
 }
 
+HFONT TableFontOf(int pixels) {
+    return ::CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH, L"ＭＳ Ｐゴシック");
+}
+
 }  // namespace
+
+HFONT CreateTableFont() {
+    const HDC dc = ::CreateCompatibleDC(nullptr);
+    const int pixels = ui::FittedCellFontPixels(12, [dc](int size, std::string_view text) {
+        const HFONT font = TableFontOf(size);
+        const HGDIOBJ old = ::SelectObject(dc, font);
+        const std::wstring wide = Utf16OfCodePageText(text);
+        SIZE extent {};
+        ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
+        ::SelectObject(dc, old);
+        ::DeleteObject(font);
+        return static_cast<double>(extent.cx);
+    });
+    ::DeleteDC(dc);
+    return TableFontOf(pixels);
+}
 
 TStringGrid::TStringGrid(HWND parent, int id, RECT place, HFONT font) : font_(font), cells_(kColumns, 1) {
     RegisterClassOnce();
@@ -182,8 +204,7 @@ void TStringGrid::Paint(HDC dc, const RECT& dirty) {
             ::FillRect(dc, &bottom, lines);
             const std::string_view text = cells_.Get(column, row);
             if (text.empty()) continue;
-            const std::string utf8(text);
-            const std::wstring wide = Utf16Of(utf8).value_or(L"");
+            const std::wstring wide = Utf16OfCodePageText(text);
             ::SetTextColor(dc, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : fixed ? COLOR_BTNTEXT : COLOR_WINDOWTEXT));
             RECT inside {cell.left + 2, cell.top + 2, cell.right - 2, cell.bottom - 2};
             ::DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &inside,

@@ -13,6 +13,12 @@
 
 namespace pelvaro::win32 {
 
+// The main window's and the table's font: "ＭＳ Ｐゴシック", Shift-JIS, 12
+// pixels, regular, or the largest smaller size at which the face the system
+// gives for that name draws every table text whole in its cell (a
+// proportional substitute's digits may be wider than the designed face's).
+HFONT CreateTableFont();
+
 class TStringGrid {
 public:
     static constexpr int kColumnWidth = 50;
