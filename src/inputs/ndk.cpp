@@ -94,15 +94,14 @@ private:
         const std::string time = IsoTimeOfTexts(Columns(l1, 5, 15), Columns(l1, 16, 26), shift);
         if (time.empty()) Fail(0, "the reference time '" + std::string(Columns(l1, 5, 26)) + "' is no date and time");
         record.Carry(formats::kTime, time);
+        // Carried as written, once proved numbers.
         const double lat = Number(2, 22, 29, "centroid latitude");
-        const double lon = Number(2, 34, 42, "centroid longitude");
-        const double depth = Number(2, 47, 53, "centroid depth");
+        Number(2, 34, 42, "centroid longitude");
+        Number(2, 47, 53, "centroid depth");
         if (std::fabs(lat) > 90) Fail(2, "centroid latitude " + std::string(Columns(l3, 22, 29)) + " beyond 90 degrees");
         record.Carry(formats::kLat, Columns(l3, 22, 29));
         record.Carry(formats::kLon, Columns(l3, 34, 42));
         record.Carry(formats::kDepth, Columns(l3, 47, 53));
-        (void)lon;
-        (void)depth;
         const double exponent = Number(3, 0, 2, "exponent");
         // dyne-cm to newton metres: 1 dyne-cm = 1e-7 N m.
         const double scale = std::pow(10.0, exponent - 7);
