@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -109,7 +110,30 @@ TEST_F(ConverterInputsTest, EachLayoutFromAFileAndFromStandardInputByNameOrConte
         const TRun detectedPiped = Run(with({"-"}), file);
         EXPECT_EQ(detectedPiped.Status, 0) << detectedPiped.Err;
         EXPECT_EQ(detectedPiped.Out, named.Out);
+        // Into a file: standard input read once, as it comes, after the
+        // bytes taken to recognise it.
+        const TRun intoFile = Run(with({"-", "-o", Path("out.txt")}), file);
+        EXPECT_EQ(intoFile.Status, 0) << intoFile.Err;
+        EXPECT_EQ(ReadFile(Path("out.txt")), named.Out);
     }
+}
+
+TEST_F(ConverterInputsTest, StandardInputLongerThanTheBytesTakenToRecogniseIt) {
+    // Forty copies of multiple.ndk (96 kB): records straddle the first 8192
+    // bytes, which detection takes from standard input before the reader.
+    const std::string one = ReadFile(Fixture("multiple.ndk"));
+    std::string many;
+    for (int i = 0; i < 40; ++i) many += one;
+    const std::string file = Path("many.ndk");
+    std::ofstream(file, std::ios::binary) << many;
+    const TRun named = Run({file, "--format", "csv"});
+    ASSERT_EQ(named.Status, 0) << named.Err;
+    EXPECT_EQ(std::count(named.Out.begin(), named.Out.end(), '\n'), 1 + 40 * 6);
+    const TRun piped = Run({"-", "--format", "csv"}, file);
+    EXPECT_EQ(piped.Out, named.Out);
+    const TRun intoFile = Run({"-", "--format", "csv", "-o", Path("many.csv")}, file);
+    EXPECT_EQ(intoFile.Status, 0) << intoFile.Err;
+    EXPECT_EQ(ReadFile(Path("many.csv")), named.Out);
 }
 
 TEST_F(ConverterInputsTest, MecaMomentTablesOnlyByName) {
@@ -120,6 +144,9 @@ TEST_F(ConverterInputsTest, MecaMomentTablesOnlyByName) {
     // The best double couple's first plane, its Mw, the title.
     EXPECT_EQ(named.Out.substr(0, 19), "-70.73 -20.46 39.0 ");
     EXPECT_NE(named.Out.find(" 5.73 0 0 C200604092050A\n"), std::string::npos) << named.Out;
+    const TRun piped = Run({"-", "--input", "meca-m", "--format", "meca-a"}, table);
+    EXPECT_EQ(piped.Status, 0) << piped.Err;
+    EXPECT_EQ(piped.Out, named.Out);
     // Without --input it is a NIED file (its first three numbers), as before.
     const TRun nied = Run({table});
     EXPECT_EQ(nied.Status, 0) << nied.Err;
