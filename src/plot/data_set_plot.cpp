@@ -40,12 +40,16 @@ TPlotRecord PlotRecordOf(const TDat& d) {
     return r;
 }
 
-TStereonet StereonetOfDataSet(const TDataSet& set, const TStereonetOptions& options) {
+TStereonet StereonetOfDataSet(const TDataSet& set, const TStereonetOptions& options, const std::function<bool()>& stop) {
     TStereonet net(options, set.DataCount);
+    const auto stopped = [&] { return stop && stop(); };
     const bool axes = options.Kind == TPlotKind::Pt;
     const bool auxiliary = !axes && options.Planes != TPlanes::Given;
     if (!axes && !auxiliary) {
-        for (std::int32_t i = 1; i <= set.DataCount; ++i) net.Add(PlotRecordOf(set.Data[static_cast<std::size_t>(i)]));
+        for (std::int32_t i = 1; i <= set.DataCount; ++i) {
+            if (i % kRun == 0 && stopped()) break;
+            net.Add(PlotRecordOf(set.Data[static_cast<std::size_t>(i)]));
+        }
         return net;
     }
     if (axes) {
@@ -65,7 +69,7 @@ TStereonet StereonetOfDataSet(const TDataSet& set, const TStereonetOptions& opti
                 r.HasAxes = true;
             }
         };
-        for (std::int32_t first = 1; first <= set.DataCount; first += kRun) {
+        for (std::int32_t first = 1; first <= set.DataCount && !stopped(); first += kRun) {
             const std::int32_t last = std::min(set.DataCount, first + (kRun - 1));
             records.resize(static_cast<std::size_t>(last - first + 1));
             const std::int32_t middle = first + (last - first) / 2;
@@ -89,7 +93,7 @@ TStereonet StereonetOfDataSet(const TDataSet& set, const TStereonetOptions& opti
     }
     TNoTexts noTexts;
     TMechanismRun run;
-    for (std::int32_t first = 1; first <= set.DataCount; first += kRun) {
+    for (std::int32_t first = 1; first <= set.DataCount && !stopped(); first += kRun) {
         const std::int32_t last = std::min(set.DataCount, first + (kRun - 1));
         {
             TMessageCollector quiet;

@@ -28,13 +28,16 @@ struct TBox {
 
 }  // namespace
 
-TDensityGrid ExponentialKamb(TNet net, std::span<const TAxis3> axes, int nodes, double extent, double sigma) {
-    TDensityGrid grid;
+namespace {
+
+// The density; false when stop said true before it was complete.
+bool Kamb(TNet net, std::span<const TAxis3> axes, int nodes, double extent, double sigma,
+          const std::function<bool()>& stop, TDensityGrid& grid) {
     grid.Nodes = nodes;
     grid.Extent = extent;
     const std::size_t count = static_cast<std::size_t>(nodes) * nodes;
     grid.Values.assign(count, 0.0f);
-    if (axes.empty()) return grid;
+    if (axes.empty()) return true;
 
     const double h = grid.Step();
     // Counters beyond the primitive circle by more than two steps are never
@@ -84,7 +87,9 @@ TDensityGrid ExponentialKamb(TNet net, std::span<const TAxis3> axes, int nodes, 
     };
 
     const bool everywhere = half >= extent;
+    std::size_t done = 0;
     for (const TAxis3& axis : axes) {
+        if (stop && ++done % 4096 == 0 && stop()) return false;
         TDir3 a{axis.n, axis.e, axis.d};
         const double len = std::sqrt(a.n * a.n + a.e * a.e + a.d * a.d);
         if (!(len > 0)) continue;
@@ -119,6 +124,20 @@ TDensityGrid ExponentialKamb(TNet net, std::span<const TAxis3> axes, int nodes, 
         }
     }
     grid.Max = max;
+    return true;
+}
+
+}  // namespace
+
+TDensityGrid ExponentialKamb(TNet net, std::span<const TAxis3> axes, int nodes, double extent, double sigma) {
+    TDensityGrid grid;
+    Kamb(net, axes, nodes, extent, sigma, nullptr, grid);
+    return grid;
+}
+
+std::optional<TDensityGrid> ExponentialKamb(TNet net, std::span<const TAxis3> axes, const std::function<bool()>& stop) {
+    TDensityGrid grid;
+    if (!Kamb(net, axes, kDensityNodes, kDensityExtent, kKambSigma, stop, grid)) return std::nullopt;
     return grid;
 }
 

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -43,6 +45,9 @@ struct TDensityGrid {
 // change nothing that a contour shows.
 TDensityGrid ExponentialKamb(TNet net, std::span<const TAxis3> axes, int nodes = kDensityNodes,
                              double extent = kDensityExtent, double sigma = kKambSigma);
+// The same with the default grid, stop asked every few thousand axes: once it
+// says true, nothing (the caller no longer wants the density).
+std::optional<TDensityGrid> ExponentialKamb(TNet net, std::span<const TAxis3> axes, const std::function<bool()>& stop);
 
 // The contour levels for a largest value: 2, 4, 6 ... sigma up to 16, beyond
 // that doubling (2, 4, 8, 16 ...), at most ten levels.

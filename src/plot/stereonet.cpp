@@ -104,6 +104,19 @@ const TDensityGrid& TStereonet::TDensity() const {
     return *tDensity_;
 }
 
+void TStereonet::ComputeDensities(const std::function<bool()>& stop) const {
+    // Kept only when complete; an unwanted picture is dropped anyway.
+    const auto make = [&](std::optional<TDensityGrid>& cache, const std::vector<TAxis3>& axes) {
+        if (cache) return true;
+        std::optional<TDensityGrid> grid = stop ? ExponentialKamb(options_.Net, axes, stop) : ExponentialKamb(options_.Net, axes);
+        if (!grid) return false;
+        cache = std::move(grid);
+        return true;
+    };
+    if (DrawsPoleDensity()) make(poleDensity_, poles_);
+    if (DrawsAxisDensity() && make(pDensity_, pAxes_)) make(tDensity_, tAxes_);
+}
+
 std::string TStereonet::Warning() const {
     if (!DrawsPoleDensity()) return {};
     return "Over " + std::to_string(kMaxDrawnPlaneRecords) + " records: the poles' density is drawn instead of " +

@@ -84,6 +84,11 @@ public:
     const TDensityGrid& PoleDensity() const;
     const TDensityGrid& PDensity() const;
     const TDensityGrid& TDensity() const;
+    // Makes now the densities that the drawing would make on first use, so
+    // that the picture can then be drawn on several threads at once. stop,
+    // when given, is asked while they are made: a density it stops is not
+    // kept (the drawing would make it), for a caller that drops the picture.
+    void ComputeDensities(const std::function<bool()>& stop = nullptr) const;
 
 private:
     TStereonetOptions options_;

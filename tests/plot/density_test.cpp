@@ -91,6 +91,23 @@ TEST(ExponentialKamb, NoAxesNoDensity) {
     EXPECT_TRUE(ContourLevels(grid.Max).empty());
 }
 
+// A caller that stops the counting gets nothing; one that lets it run gets
+// the density of the plain call, and is asked as the axes go by.
+TEST(ExponentialKamb, StoppedCountingGivesNothing) {
+    std::vector<TAxis3> axes;
+    for (int i = 0; i < 20000; ++i) axes.push_back(AxisOf(i % 360, (i * 7) % 90));
+    int asked = 0;
+    EXPECT_FALSE(ExponentialKamb(TNet::Schmidt, axes, [&] { return ++asked >= 2; }).has_value());
+    EXPECT_EQ(asked, 2);
+    asked = 0;
+    const std::optional<TDensityGrid> full = ExponentialKamb(TNet::Schmidt, axes, [&] { return ++asked < 0; });
+    ASSERT_TRUE(full.has_value());
+    EXPECT_GE(asked, 4);
+    const TDensityGrid plain = ExponentialKamb(TNet::Schmidt, axes);
+    EXPECT_EQ(full->Values, plain.Values);
+    EXPECT_EQ(full->Max, plain.Max);
+}
+
 TEST(ContourLevels, EvenStepsThenDoubling) {
     EXPECT_EQ(ContourLevels(1.9), std::vector<double>{});
     EXPECT_EQ(ContourLevels(7.0), (std::vector<double>{2, 4, 6}));

@@ -98,6 +98,20 @@ TEST_F(FormTollivarTest, OpenShowsFileNameCountAndConvertedTable) {
     EXPECT_EQ(window.log, expectedOrder);
 }
 
+// The caption names the file after its last folder separator: on POSIX
+// systems "\\" and ":" are characters of the name.
+TEST_F(FormTollivarTest, CaptionTakesTheNameAfterThePlatformsLastSeparator) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names hold neither \\ nor :";
+#else
+    for (const char* name : {"a:b.txt", "back\\slash.txt", "c:\\d:e.prn"}) {
+        Open(folder.Write(name, kThreeFaults));
+        EXPECT_EQ(window.caption, std::string("Pelvaro  [ ") + name + " ]");
+        EXPECT_EQ(window.status, "Number of Data = 3");
+    }
+#endif
+}
+
 TEST_F(FormTollivarTest, CancelledOpenChangesNothing) {
     Open(folder.Write("a.txt", kThreeFaults));
     const auto before = window.Snapshot();

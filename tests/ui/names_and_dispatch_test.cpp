@@ -16,7 +16,6 @@ TEST(ApplicationTitleTest, NameWithoutFoldersCutAtFirstFullStopLowerCasedAfterTh
         const char* path;
         const char* title;
     } cases[] = {
-        {"C:\\Tools\\PELVARO.EXE", "Pelvaro"},
         {"pelvaro.old.exe", "pelvaro"},
         {"/usr/local/bin/pelvaro", "pelvaro"},
         {"/opt/x.y/MyTOOL", "Mytool"},
@@ -31,26 +30,45 @@ TEST(ApplicationTitleTest, NameWithoutFoldersCutAtFirstFullStopLowerCasedAfterTh
         {"データ変換.exe", "データ変換"},
         {"1ST_Run", "1st_run"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ApplicationTitle(c.path), c.title) << c.path;
+    for (const TPathRule rule : {TPathRule::Windows, TPathRule::Posix})
+        for (const auto& c : cases) EXPECT_EQ(ApplicationTitle(c.path, rule), c.title) << c.path;
+    // The folders end where the platform's rule says.
+    EXPECT_EQ(ApplicationTitle("C:\\Tools\\PELVARO.EXE", TPathRule::Windows), "Pelvaro");
+    EXPECT_EQ(ApplicationTitle("/opt/Tools:PELVARO", TPathRule::Windows), "Pelvaro");
+    EXPECT_EQ(ApplicationTitle("/opt/Tools:PELVARO", TPathRule::Posix), "Tools:pelvaro");
 }
 
 TEST(ApplicationTitleTest, BytesThatAreNoCharacterStayAsTheyAre) {
     EXPECT_EQ(ApplicationTitle("A\xFF" "BC\xC3"), "A\xFF" "bc\xC3");
 }
 
-TEST(FileNameOfPathTest, PartAfterTheLastSeparator) {
+// Windows paths end their folders with "\\", "/" or a drive's ":"; on POSIX
+// systems "\\" and ":" are characters of the name.
+TEST(FileNameOfPathTest, PartAfterTheLastSeparatorOfThePlatform) {
     const struct {
         const char* path;
-        const char* name;
+        const char* windows;
+        const char* posix;
     } cases[] = {
-        {"C:\\data\\jan.txt", "jan.txt"},
-        {"C:jan.txt", "jan.txt"},
-        {"/home/user/faults.v2.txt", "faults.v2.txt"},
-        {"/home/データ/ファイル.txt", "ファイル.txt"},
-        {"plain.prn", "plain.prn"},
-        {"/folder/", ""},
+        {"C:\\data\\jan.txt", "jan.txt", "C:\\data\\jan.txt"},
+        {"C:jan.txt", "jan.txt", "C:jan.txt"},
+        {"/home/user/a:b.txt", "b.txt", "a:b.txt"},
+        {"/home/user/back\\slash.txt", "slash.txt", "back\\slash.txt"},
+        {"/home/user/faults.v2.txt", "faults.v2.txt", "faults.v2.txt"},
+        {"/home/データ/ファイル.txt", "ファイル.txt", "ファイル.txt"},
+        {"plain.prn", "plain.prn", "plain.prn"},
+        {"/folder/", "", ""},
+        {"a:", "", "a:"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FileNameOfPath(c.path), c.name) << c.path;
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileNameOfPath(c.path, TPathRule::Windows), c.windows) << c.path;
+        EXPECT_EQ(FileNameOfPath(c.path, TPathRule::Posix), c.posix) << c.path;
+    }
+#ifdef _WIN32
+    EXPECT_EQ(kNativePathRule, TPathRule::Windows);
+#else
+    EXPECT_EQ(kNativePathRule, TPathRule::Posix);
+#endif
 }
 
 class DispatchTest : public ::testing::Test {

@@ -4,14 +4,18 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "commands/dispatch.h"
 #include "commands/ui_texts.h"
 #include "commands/window_operations.h"
 #include "plot/stereonet.h"
@@ -60,9 +64,33 @@ public:
         ++stereonetRequests;
         log.push_back("stereonet window");
     }
-    void ShowStereonet(std::shared_ptr<const plot::TStereonet> shown) override {
+    void ShowStereonetDrawing(bool drawing) override { log.push_back(drawing ? "drawing" : "drawn"); }
+    void ShowStereonet(std::shared_ptr<const plot::TStereonet> shown, std::shared_ptr<const plot::TImage> pixels) override {
         picture = std::move(shown);
+        image = std::move(pixels);
         log.push_back("stereonet picture");
+    }
+    // Kept until the test runs them, as an event loop would run them later.
+    void PostToUiThread(std::function<void()> task) override {
+        {
+            const std::lock_guard lock(postedMutex);
+            posted.push_back(std::move(task));
+        }
+        postedArrived.notify_all();
+    }
+    // Waits (up to the timeout) until a task was posted, then runs every task
+    // posted so far as a handler (escaping errors land in handlerReports);
+    // returns how many ran.
+    int RunPosted(std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
+        std::deque<std::function<void()>> tasks;
+        {
+            std::unique_lock lock(postedMutex);
+            postedArrived.wait_for(lock, timeout, [&] { return !posted.empty(); });
+            tasks.swap(posted);
+        }
+        for (auto& task : tasks)
+            ui::DispatchHandler(task, [this](const std::string& text) { handlerReports.push_back(text); });
+        return static_cast<int>(tasks.size());
     }
     std::optional<std::string> ChooseFileToSavePicture() override { return Next(pictureChoices, "picture dialog"); }
 
@@ -95,17 +123,23 @@ public:
     ui::TCellRange selection{1, 1, 1, 1};
     std::string clipboard;
     std::vector<std::string> messages;
+    std::vector<std::string> handlerReports;  // of posted tasks
     std::vector<std::string> log;
     long long cellWrites = 0;
     int endRequests = 0;
     int aboutRequests = 0;
     int stereonetRequests = 0;
     std::shared_ptr<const plot::TStereonet> picture;  // shown last in the Stereonet window
+    std::shared_ptr<const plot::TImage> image;        // with its pixels
     // Runs right after the caption is set: between the counting pass and the
     // value pass of Open.
     std::function<void()> onCaption;
 
 private:
+    std::mutex postedMutex;
+    std::condition_variable postedArrived;
+    std::deque<std::function<void()>> posted;
+
     std::optional<std::string> Next(std::deque<std::optional<std::string>>& choices, const char* what) {
         log.push_back(what);
         if (choices.empty()) return std::nullopt;

@@ -2,12 +2,15 @@
 // menu and geometry, the About window, the message and error boxes, the file
 // dialogs and a whole Open through the dialog.
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QMimeData>
+#include <QPainter>
 #include <QUrl>
 #include <QWindow>
 #include <QFileDialog>
@@ -37,6 +40,7 @@
 #include "qt/form_about.h"
 #include "qt/form_tollivar_window.h"
 #include "qt/message_box.h"
+#include "qt/stereonet_window.h"
 #include "qt/string_grid.h"
 #include "ui/modal_helper.h"
 #include "ui/temp_folder.h"
@@ -195,6 +199,49 @@ TEST_F(MainWindowTest, EveryCellTextFitsItsCellInTheTableFont) {
     EXPECT_LE(digit, 6.0);
 }
 
+// Longer texts (angles from 100,000 degrees, row numbers from ten million)
+// are drawn whole in a smaller size: still readable, never cut.
+TEST_F(MainWindowTest, LongerCellTextsAreDrawnSmallerButWhole) {
+    const QFont font = window.StringGrid1->font();
+    const qreal room = window.StringGrid1->DefaultColWidth() - 2 * kCellTextMargin;
+    QStringList texts{"-1.2346E5", "1.2346E5", "-1.2346E10", "-3.4028E38", "12345678", "2147483647", "-1,2346E5"};
+    for (int length = kCellTextLength + 1; length <= kLongestCellText; ++length)
+        for (const char* c = kCellCharacters; *c != '\0'; ++c) texts << QString(length, QLatin1Char(*c));
+    for (const QString& t : texts) {
+        const QFont fitted = CellTextFont(font, t, room);
+        const QFontMetricsF metrics(fitted);
+        EXPECT_LE(metrics.horizontalAdvance(t), room) << t.toStdString();
+        EXPECT_LE(metrics.boundingRect(t).right(), room) << t.toStdString();
+        EXPECT_GE(fitted.pixelSize(), 8) << t.toStdString();
+        EXPECT_LE(fitted.pixelSize(), font.pixelSize()) << t.toStdString();
+    }
+    // What fits keeps the table's font.
+    EXPECT_EQ(CellTextFont(font, "12346.0", room), font);
+
+    // In the table: the cell shows exactly the text drawn whole in the
+    // smaller font (a cell outside the selection, on the base colour).
+    const QString longText = "-1.2346E5";
+    window.StringGrid1->SetCell(3, 2, longText.toStdString());
+    const QRect cell = window.StringGrid1->CellRect(3, 2);
+    const QImage shot = window.StringGrid1->viewport()->grab(cell).toImage().convertToFormat(QImage::Format_RGB32);
+    QImage expected(shot.size(), QImage::Format_RGB32);
+    expected.setDevicePixelRatio(shot.devicePixelRatio());
+    expected.fill(window.StringGrid1->palette().color(QPalette::Base));
+    {
+        QPainter p(&expected);
+        p.setFont(CellTextFont(font, longText, room));
+        p.setPen(window.StringGrid1->palette().color(QPalette::Text));
+        p.drawText(QRect(kCellTextMargin, 0, cell.width() - 2 * kCellTextMargin, cell.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, longText);
+    }
+    // The grid lines lie outside the cell's rectangle.
+    long differing = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (std::abs(qGray(shot.pixel(x, y)) - qGray(expected.pixel(x, y))) > 40) ++differing;
+    EXPECT_LE(differing, 2) << "the cell does not show the whole text in the smaller font";
+}
+
 // A family too wide for the cells at 12 pixels (a proportional gothic's or a
 // plain sans's digits) is set as large as still fits.
 TEST(CellFontTest, AWideFamilyIsMadeSmallerUntilTheTextsFit) {
@@ -227,6 +274,12 @@ TEST_F(MainWindowTest, CopyKeyPutsTheSelectedRectangleOnTheClipboard) {
         QTest::keySequence(window.StringGrid1, key);
         EXPECT_EQ(QGuiApplication::clipboard()->text(), "90.0\t45.0\n120.0\t60.0\n") << key.toString().toStdString();
     }
+    // The keyboard's Copy key (XF86Copy on X11), which types no text.
+    QGuiApplication::clipboard()->setText("before");
+    QKeyEvent copy(QEvent::KeyPress, Qt::Key_Copy, Qt::NoModifier);
+    QApplication::sendEvent(window.StringGrid1, &copy);
+    EXPECT_TRUE(copy.isAccepted());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "90.0\t45.0\n120.0\t60.0\n");
 }
 
 TEST_F(MainWindowTest, DroppedFilesOpenTheFirstAfterTheDrop) {
@@ -275,6 +328,35 @@ TEST_F(MainWindowTest, DroppedFilesOpenTheFirstAfterTheDrop) {
     EXPECT_TRUE(dropMissing.isAccepted());
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown; }, 3000));
     EXPECT_EQ(window.windowTitle(), "Pelvaro  [ feb.txt ]");
+}
+
+// The Stereonet window draws on the worker: it says so at once, the window
+// stays usable, and the pixels come for the view's side, again when the
+// window is resized.
+TEST_F(MainWindowTest, StereonetWindowDrawsInTheBackgroundForTheViewsSide) {
+    TTempFolder folder;
+    window.Commands().FormDropFiles({folder.Write("jan.txt", "0 45 90\n30 60 180\n350 10 -30\n")});
+    TStereonetWindow* net = window.StereonetWindow();
+    window.MenuStereonet->trigger();
+    EXPECT_TRUE(net->isVisible());
+    EXPECT_TRUE(net->View->Drawing());
+    EXPECT_EQ(net->View->cursor().shape(), Qt::BusyCursor);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !net->View->Drawing(); }, 20000));
+    ASSERT_FALSE(net->View->Image().isNull());
+    EXPECT_EQ(net->View->Image().width(), net->View->Side());
+    EXPECT_EQ(net->View->cursor().shape(), Qt::ArrowCursor);
+
+    net->resize(net->width() + 120, net->height() + 80);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !net->View->Drawing() && net->View->Image().width() == net->View->Side(); }, 20000));
+    const int side = net->View->Side();
+    // A change of kind: drawn anew, at the same side.
+    net->KindBox->setCurrentIndex(2);
+    emit net->KindBox->activated(2);
+    EXPECT_TRUE(net->View->Drawing());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !net->View->Drawing(); }, 20000));
+    EXPECT_EQ(window.Commands().Stereonet().Picture()->Options().Kind, plot::TPlotKind::Pt);
+    EXPECT_EQ(net->View->Image().width(), side);
+    net->hide();
 }
 
 // Task bars link the running window to its desktop entry by the window's
@@ -407,6 +489,9 @@ TEST_F(AboutWindowTest, PartsSizesAndTexts) {
     EXPECT_EQ(about.Button1->geometry(), QRect(160, 96, 75, 33));
     EXPECT_EQ(about.Button1->text(), "&Ok");
     EXPECT_EQ(about.font().pixelSize(), 12);
+    // A close button only (under Openbox also its type: tests/ui/xvfb_session.sh).
+    EXPECT_TRUE(about.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(about.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     // The texts fit their labels.
     for (const QLabel* l : {about.StaticText1, about.StaticText2, about.StaticText5})
         EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->width()) << l->text().toStdString();
@@ -424,6 +509,30 @@ TEST_F(AboutWindowTest, ShownCentredFirstThenWhereItWasHidden) {
     EXPECT_FALSE(about.isVisible());
     ShowIt();
     EXPECT_EQ(about.pos(), QPoint(30, 40));
+}
+
+// About while the window is shown but minimised, behind another window or
+// without the focus: it comes back, in front and active, where it was.
+TEST_F(AboutWindowTest, AboutBringsAShownWindowBackWhateverWasDoneToIt) {
+    ShowIt();
+    about.move(60, 70);
+    QWidget other;
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    about.ShowAbout();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&about));
+    EXPECT_EQ(about.pos(), QPoint(60, 70));
+
+    about.showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return about.isMinimized(); }, 2000));
+    other.activateWindow();
+    about.ShowAbout();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !about.isMinimized(); }, 2000));
+    EXPECT_TRUE(about.isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&about));
+    EXPECT_EQ(about.pos(), QPoint(60, 70));
 }
 
 TEST_F(AboutWindowTest, EnterAndAccessKeyPressOkEscDoesNothingCloseHides) {
@@ -477,6 +586,8 @@ TEST(MessageBoxTest, TitleNoIconOkByEnterOrEscAndWrappedAtHalfTheScreen) {
             EXPECT_EQ(box->windowTitle(), "Pelvaro");
             EXPECT_EQ(box->findChild<QLabel*>("errorIcon"), nullptr);
             EXPECT_EQ(box->OkButton()->text(), "OK");
+            EXPECT_TRUE(box->isModal());
+            EXPECT_FALSE(box->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
             const int half = box->screen()->geometry().width() / 2;
             const QWidget* text = box->findChild<QWidget*>("messageText");
             EXPECT_LE(text->width(), half);
@@ -488,6 +599,28 @@ TEST(MessageBoxTest, TitleNoIconOkByEnterOrEscAndWrappedAtHalfTheScreen) {
         ShowMessageBox(std::string(400, 'w') + " and more words to wrap around");
         EXPECT_TRUE(seen);
     }
+}
+
+// A short text under a long caption: the box is as wide as a title bar
+// needs for the caption in a bold title font, its icon and its buttons.
+TEST(MessageBoxTest, WideEnoughForItsCaption) {
+    QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    title.setBold(true);
+    const QFontMetrics metrics(title);
+    for (const char* caption : {"pelvaro", "Pelvaro", "A much longer application title than usual"}) {
+        bool seen = false;
+        SetApplicationTitle(caption);
+        WhenModal<TMessageBox>([&](TMessageBox* box) {
+            seen = true;
+            EXPECT_GE(box->width(), metrics.horizontalAdvance(caption) + 3 * metrics.height()) << caption;
+            // The text keeps its place: the box grows, the text is not wrapped.
+            EXPECT_EQ(box->findChild<QWidget*>("messageText")->height(), box->fontMetrics().height()) << caption;
+            box->OkButton()->click();
+        });
+        ShowMessageBox("Invalid Data Format");
+        EXPECT_TRUE(seen);
+    }
+    SetApplicationTitle("Pelvaro");
 }
 
 TEST(FileDialogTest, OpenDialogListsTextAndPrnFilesUnderItsCommaName) {

@@ -64,6 +64,20 @@ expect_centred() {
   echo "xvfb_session: $2 frame ${w}x$h at $x,$y, centred"
 }
 
+# Neither the message box nor the About window can be minimised: the window
+# manager offers no minimise, and a request to minimise changes nothing.
+expect_unminimisable() {
+  if xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_MINIMIZE; then
+    fail "$2 offers minimise: $(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS _NET_WM_WINDOW_TYPE)"
+  fi
+  xdotool windowminimize "$1"; sleep 0.5
+  xwininfo -id "$1" | grep -q IsViewable || fail "$2 was minimised"
+  echo "xvfb_session: $2 offers no minimise and stays when asked to minimise"
+  # The keyboard back to it for what follows.
+  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null || true
+  sleep 0.3
+}
+
 step=0
 shot() {
   step=$((step + 1))
@@ -160,12 +174,16 @@ import -frame -window "$window_id" "$out/main-window.png"
 # copied: tab-separated lines, as the converter's table prints them.
 xdotool key --clearmodifiers shift+Right shift+Right shift+Right shift+Down
 shot selection
-xdotool key --clearmodifiers ctrl+c
-sleep 0.3
-copied=$(xclip -o -selection clipboard)
 expected=$(sed -n 2,3p "$root/examples/faults.table.tsv" | cut -f2-5)
-[ "$copied" = "$expected" ] || fail "copied '$copied', expected '$expected'"
-echo "xvfb_session: Ctrl+C copied the selected range"
+# Ctrl+C and the keyboard's Copy key.
+for key in ctrl+c XF86Copy; do
+  printf 'before' | xclip -selection clipboard
+  xdotool key --clearmodifiers "$key"
+  sleep 0.3
+  copied=$(xclip -o -selection clipboard)
+  [ "$copied" = "$expected" ] || fail "$key copied '$copied', expected '$expected'"
+  echo "xvfb_session: $key copied the selected range"
+done
 
 # File > Save: a name without extension gets .kfl.
 xdotool key --clearmodifiers alt+f
@@ -196,8 +214,10 @@ app_title=$(basename "$program")
 app_title="${app_title%%.*}"
 app_title="${app_title:0:1}$(printf '%s' "${app_title:1}" | tr '[:upper:]' '[:lower:]')"
 wait_title "$app_title"
-expect_centred "$window_id" "message box"
+box_id=$window_id
+expect_centred "$box_id" "message box"
 shot invalid-data-format
+expect_unminimisable "$box_id" "message box"
 xdotool key Return
 wait_gone "$app_title"
 focus_main
@@ -205,8 +225,17 @@ focus_main
 # About from the menu bar, Ok by Enter.
 xdotool key --clearmodifiers alt+a
 wait_title "Tollivar"
-expect_centred "$window_id" "About window"
+about_id=$window_id
+expect_centred "$about_id" "About window"
 shot about
+expect_unminimisable "$about_id" "About window"
+# The main window active again: About brings the About window back to the
+# front, with the focus.
+focus_main
+xdotool key --clearmodifiers alt+a
+sleep 0.5
+[ "$(xdotool getactivewindow)" = "$about_id" ] || fail "About did not activate the shown About window"
+echo "xvfb_session: About activates the About window that is shown already"
 xdotool key Return
 wait_gone "Tollivar"
 focus_main

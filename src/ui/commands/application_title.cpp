@@ -63,8 +63,8 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 }  // namespace
 
-std::string_view FileNameOfPath(std::string_view path) {
-    const std::size_t last = path.find_last_of("/\\:");
+std::string_view FileNameOfPath(std::string_view path, TPathRule rule) {
+    const std::size_t last = path.find_last_of(rule == TPathRule::Windows ? "/\\:" : "/");
     return last == std::string_view::npos ? path : path.substr(last + 1);
 }
 
@@ -92,8 +92,8 @@ char32_t LowerCaseOf(char32_t c) {
     return c;
 }
 
-std::string ApplicationTitle(std::string_view programPath) {
-    std::string_view name = FileNameOfPath(programPath);
+std::string ApplicationTitle(std::string_view programPath, TPathRule rule) {
+    std::string_view name = FileNameOfPath(programPath, rule);
     name = name.substr(0, name.find('.'));
     std::string title;
     title.reserve(name.size());

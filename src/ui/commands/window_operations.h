@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 
 namespace pelvaro::plot {
 class TStereonet;
+struct TImage;
 }
 
 namespace pelvaro::ui {
@@ -46,17 +48,27 @@ public:
     virtual void ShowMessage(std::string_view text) = 0;
     // Ends the message loop once the running command has returned.
     virtual void EndApplication() = 0;
-    // Makes the About window visible; nothing when it is visible already.
+    // Makes the About window visible; when it is visible already, brings it
+    // to the front and gives it the focus (also out of being minimised).
     virtual void ShowAboutWindow() = 0;
 
-    // The Stereonet window: made visible and brought to the front, shown a
-    // new picture, and its save dialog (SVG, PDF, PNG) run: the chosen full
-    // path, or nothing on cancel. A provider without that window (a stand-in
-    // that needs only the main window) leaves them as they are: nothing
-    // shown, nothing chosen.
+    // The Stereonet window: made visible and brought to the front; told that
+    // a drawing has begun (true) or that the one wanted is shown (false);
+    // shown a picture with its pixels drawn for the side the window gave
+    // (none before it gave one); and its save dialog (SVG, PDF, PNG) run: the
+    // chosen full path, or nothing on cancel. A provider without that window
+    // (a stand-in that needs only the main window) leaves them as they are:
+    // nothing shown, nothing chosen.
     virtual void ShowStereonetWindow() {}
-    virtual void ShowStereonet(std::shared_ptr<const plot::TStereonet> /*picture*/) {}
+    virtual void ShowStereonetDrawing(bool /*drawing*/) {}
+    virtual void ShowStereonet(std::shared_ptr<const plot::TStereonet> /*picture*/,
+                               std::shared_ptr<const plot::TImage> /*image*/) {}
     virtual std::optional<std::string> ChooseFileToSavePicture() { return std::nullopt; }
+    // Runs task on the user-interface thread after the running handler, as a
+    // handler of its own (an escaping error goes to the general error
+    // handler). Called from the Stereonet window's worker thread; a provider
+    // without that window is never called.
+    virtual void PostToUiThread(std::function<void()> /*task*/) {}
     // The table's selected rectangle of cells; it holds at least the current
     // cell.
     virtual TCellRange SelectedCells() const = 0;

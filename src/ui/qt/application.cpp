@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -30,6 +31,33 @@ QString TitleOf(const QString& programPath) {
     return QString::fromStdString(ui::ApplicationTitle(programPath.toStdString()));
 }
 
+const char* ValueOr(const char* name, const char* otherwise) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0' ? value : otherwise;
+}
+
+// While the application object connects to the display, a fatal message of
+// the toolkit (no server behind DISPLAY, access refused, no usable platform
+// plugin) would abort the program; it ends it with exit code 1 and a message
+// that names the display instead. Other messages go on to the toolkit's own
+// handler.
+QtMessageHandler toolkitHandler = nullptr;
+
+void StartUpMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        if (toolkitHandler != nullptr) toolkitHandler(type, context, message);
+        return;
+    }
+    std::fprintf(stderr,
+                 "pelvaro: the display cannot be opened (DISPLAY=%s, WAYLAND_DISPLAY=%s, QT_QPA_PLATFORM=%s).\n"
+                 "Check that the display server runs and lets this user connect.\n",
+                 ValueOr("DISPLAY", "(not set)"), ValueOr("WAYLAND_DISPLAY", "(not set)"),
+                 ValueOr("QT_QPA_PLATFORM", "(not set)"));
+    std::fflush(stderr);
+    // Nothing of the half-made application object can be cleaned up.
+    std::_Exit(1);
+}
+
 }  // namespace
 
 bool DisplayAvailable() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM"); }
@@ -42,7 +70,9 @@ int RunDesktopProgram(int argc, char** argv) {
         return 1;
     }
     InitFloatingPoint();
+    toolkitHandler = qInstallMessageHandler(StartUpMessageHandler);
     QApplication app(argc, argv);
+    qInstallMessageHandler(toolkitHandler);
     // The toolkit must not have left the x87 unit in another mode.
     InitFloatingPoint();
 

@@ -54,6 +54,22 @@ QFont FittedToCells(QFont font) {
     return font;
 }
 
+namespace {
+
+bool Fits(const QFont& font, const QString& text, qreal room) {
+    const QFontMetricsF metrics(font);
+    return metrics.horizontalAdvance(text) <= room && metrics.boundingRect(text).right() <= room;
+}
+
+}  // namespace
+
+QFont CellTextFont(const QFont& font, const QString& text, qreal room) {
+    if (Fits(font, text, room)) return font;
+    QFont smaller = font;
+    for (int pixels = font.pixelSize(); pixels > 4 && !Fits(smaller, text, room);) smaller.setPixelSize(--pixels);
+    return smaller;
+}
+
 QFont AboutFont() { return PixelFont({"Arial", "Liberation Sans", "Arimo", "sans-serif"}, 12, QFont::Normal); }
 
 QFont AboutTitleFont() {

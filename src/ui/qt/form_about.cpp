@@ -13,6 +13,7 @@
 #include "qt/fonts.h"
 #include "qt/frame_centring.h"
 #include "qt/icons.h"
+#include "qt/unminimisable.h"
 
 namespace pelvaro::qt {
 
@@ -61,7 +62,15 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent) {
 }
 
 void TFormAbout::ShowAbout() {
-    if (isVisible()) return;
+    if (isVisible()) {
+        // Shown already, but perhaps minimised with the main window, hidden
+        // behind it or without the focus: it comes back to the front.
+        if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+        raise();
+        activateWindow();
+        return;
+    }
+    KeepFromMinimising(this);
     if (hiddenAt_) {
         move(*hiddenAt_);
     } else {
@@ -69,6 +78,8 @@ void TFormAbout::ShowAbout() {
         centring_->Centre();
     }
     show();
+    // Openbox hands no focus to a toolbar by itself.
+    activateWindow();
     Button1->setFocus();
 }
 

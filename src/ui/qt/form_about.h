@@ -19,7 +19,8 @@ class TFormAbout : public QDialog {
 public:
     explicit TFormAbout(QWidget* parent = nullptr);
 
-    // Makes the window visible; nothing when it is visible already.
+    // Makes the window visible, or, when it is visible already, brings it
+    // back from being minimised, to the front and active.
     void ShowAbout();
     // Hides the window.
     void Button1Click();

@@ -195,9 +195,21 @@ void TFormTollivarWindow::ShowStereonetWindow() {
     stereonetWindow_->ShowStereonet();
 }
 
-void TFormTollivarWindow::ShowStereonet(std::shared_ptr<const plot::TStereonet> picture) {
+void TFormTollivarWindow::ShowStereonetDrawing(bool drawing) {
     TFloatingPointGuard guard;
-    stereonetWindow_->SetPicture(std::move(picture));
+    stereonetWindow_->SetDrawing(drawing);
+}
+
+void TFormTollivarWindow::ShowStereonet(std::shared_ptr<const plot::TStereonet> picture,
+                                        std::shared_ptr<const plot::TImage> image) {
+    TFloatingPointGuard guard;
+    stereonetWindow_->SetPicture(std::move(picture), std::move(image));
+}
+
+void TFormTollivarWindow::PostToUiThread(std::function<void()> task) {
+    // Queued to this window's thread; dropped if the window is gone first.
+    QMetaObject::invokeMethod(
+        this, [task = std::move(task)] { Dispatch(task); }, Qt::QueuedConnection);
 }
 
 std::optional<std::string> TFormTollivarWindow::ChooseFileToSavePicture() {

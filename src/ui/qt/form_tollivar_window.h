@@ -47,7 +47,9 @@ public:
     void EndApplication() override;
     void ShowAboutWindow() override;
     void ShowStereonetWindow() override;
-    void ShowStereonet(std::shared_ptr<const plot::TStereonet> picture) override;
+    void ShowStereonetDrawing(bool drawing) override;
+    void ShowStereonet(std::shared_ptr<const plot::TStereonet> picture, std::shared_ptr<const plot::TImage> image) override;
+    void PostToUiThread(std::function<void()> task) override;
     std::optional<std::string> ChooseFileToSavePicture() override;
     ui::TCellRange SelectedCells() const override;
     std::string CellText(int column, std::int32_t row) const override;

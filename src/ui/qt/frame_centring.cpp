@@ -63,6 +63,11 @@ bool TFrameCentring::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Show:
         case QEvent::Move:
         case QEvent::Resize:
+        // A window manager that keeps the window where it asked to be moves
+        // nothing once it has framed it: the first paint or activation is
+        // the next chance to see the frame.
+        case QEvent::Paint:
+        case QEvent::WindowActivate:
             // The window manager has framed the window, or changed its frame.
             if (window_->isVisible() && FrameSize() != placedFor_) Place();
             break;

@@ -2,6 +2,7 @@
 #include "qt/message_box.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QLabel>
@@ -16,6 +17,7 @@
 
 #include "qt/busy_cursor.h"
 #include "qt/frame_centring.h"
+#include "qt/unminimisable.h"
 
 namespace pelvaro::qt {
 
@@ -50,6 +52,17 @@ QScreen* ScreenOf(const QWidget* w) {
 QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 }  // namespace
+
+int CaptionWidth(const QString& caption) {
+    // Title bars draw in a bold face of about the title font's size; the
+    // window manager adds the window's icon and up to three buttons, each
+    // about as wide as the bar is high.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int bar = metrics.height() + 8;
+    return metrics.horizontalAdvance(caption) + 4 * bar;
+}
 
 TWrappedText::TWrappedText(const QString& text, int maxWidth, QWidget* parent)
     : QWidget(parent), text_(text), maxWidth_(std::max(maxWidth, 1)) {
@@ -104,6 +117,10 @@ TMessageBox::TMessageBox(TKind kind, const QString& caption, const QString& text
     ok_->setMinimumWidth(75);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     outer->addWidget(ok_, 0, Qt::AlignHCenter);
+    // As wide as the title bar needs for the whole caption, also when the
+    // text is short.
+    const QMargins margins = outer->contentsMargins();
+    outer->addStrut(std::max(0, CaptionWidth(caption) - margins.left() - margins.right()));
     // Esc reaches QDialog::reject, which closes the box like OK.
     centring_ = new TFrameCentring(this);
 }
@@ -114,6 +131,9 @@ void TMessageBox::setVisible(bool visible) {
         // shows it, and again once the window manager has framed it.
         layout()->activate();
         centring_->Centre();
+        // A minimised modal box would leave the program waiting for an
+        // answer that nobody can give.
+        KeepFromMinimising(this);
     }
     QDialog::setVisible(visible);
 }
@@ -122,6 +142,8 @@ const QString& TMessageBox::Text() const { return text_->Text(); }
 
 void TMessageBox::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // Openbox hands no focus to a toolbar by itself.
+    activateWindow();
     ok_->setFocus();
 }
 

@@ -55,6 +55,10 @@ private:
     TFrameCentring* centring_ = nullptr;
 };
 
+// The width a window needs for its whole caption in a window manager's title
+// bar, with the bar's icon and buttons.
+int CaptionWidth(const QString& caption);
+
 // The application title: the caption of both boxes.
 void SetApplicationTitle(const QString& title);
 QString ApplicationTitle();

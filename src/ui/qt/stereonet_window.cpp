@@ -20,26 +20,51 @@ TStereonetView::TStereonetView(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void TStereonetView::SetPicture(std::shared_ptr<const plot::TStereonet> picture) {
-    picture_ = std::move(picture);
-    image_ = QImage();
+void TStereonetView::SetImage(std::shared_ptr<const plot::TImage> image) {
+    if (image) {
+        image_ = QImage(image->Pixels.data(), image->Width, image->Height, image->Stride, QImage::Format_RGB32).copy();
+    } else {
+        image_ = QImage();
+    }
     update();
+}
+
+void TStereonetView::SetDrawing(bool drawing) {
+    if (drawing_ == drawing) return;
+    drawing_ = drawing;
+    // The pointer over the picture says so too; the window stays usable.
+    if (drawing) setCursor(Qt::BusyCursor);
+    else unsetCursor();
+    update();
+}
+
+void TStereonetView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (SideChanged) SideChanged(Side());
 }
 
 void TStereonetView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    if (!picture_) return;
-    const int side = std::min(width(), height());
-    if (image_.width() != side) {
-        // The drawing of every output, into memory; an error leaves the view
-        // white and goes to the general error handler.
-        Dispatch([&] {
-            const plot::TImage pixels = plot::RenderImage(*picture_, side);
-            image_ = QImage(pixels.Pixels.data(), pixels.Width, pixels.Height, pixels.Stride, QImage::Format_RGB32).copy();
-        });
+    const int side = Side();
+    const QRect square((width() - side) / 2, (height() - side) / 2, side, side);
+    if (!image_.isNull()) {
+        if (image_.width() == side) {
+            painter.drawImage(square.topLeft(), image_);
+        } else {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(square, image_);
+        }
     }
-    if (!image_.isNull()) painter.drawImage((width() - side) / 2, (height() - side) / 2, image_);
+    if (drawing_) {
+        // Over the old picture, pale: it is not yet the one chosen.
+        painter.fillRect(square, QColor(255, 255, 255, 150));
+        QFont big = font();
+        big.setPointSizeF(font().pointSizeF() * 1.5);
+        painter.setFont(big);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(square, Qt::AlignCenter, QStringLiteral("Drawing\u2026"));
+    }
 }
 
 TStereonetWindow::TStereonetWindow(ui::TStereonetCommands& commands) : commands_(commands) {
@@ -86,6 +111,7 @@ TStereonetWindow::TStereonetWindow(ui::TStereonetCommands& commands) : commands_
     });
     connect(GridBox, &QCheckBox::toggled, this, [this](bool on) { Dispatch([this, on] { commands_.GridChanged(on); }); });
     connect(SaveButton, &QPushButton::clicked, this, [this] { Dispatch([this] { commands_.SavePictureClick(); }); });
+    View->SideChanged = [this](int side) { Dispatch([this, side] { commands_.ViewSideChanged(side); }); };
     resize(600, 640);
 }
 
@@ -95,7 +121,12 @@ void TStereonetWindow::ShowStereonet() {
     activateWindow();
 }
 
-void TStereonetWindow::SetPicture(std::shared_ptr<const plot::TStereonet> picture) { View->SetPicture(std::move(picture)); }
+void TStereonetWindow::SetPicture(std::shared_ptr<const plot::TStereonet> /*picture*/,
+                                  std::shared_ptr<const plot::TImage> image) {
+    View->SetImage(std::move(image));
+}
+
+void TStereonetWindow::SetDrawing(bool drawing) { View->SetDrawing(drawing); }
 
 void ConfigurePictureDialog(QFileDialog& dialog, const QString& lastPath) {
     static const QStringList filters{QStringLiteral("SVG picture (*.svg)"), QStringLiteral("PDF document (*.pdf)"),

@@ -6,6 +6,8 @@
 
 #include <QImage>
 #include <QWidget>
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,19 +20,30 @@ class QPushButton;
 
 namespace pelvaro::qt {
 
-// Draws the picture as large as the widget allows, square and centred.
+// Shows the picture's pixels as large as the widget allows, square and
+// centred; pixels drawn for another side are scaled until the new ones come.
+// While a drawing is under way it says so over the picture.
 class TStereonetView : public QWidget {
 public:
     explicit TStereonetView(QWidget* parent = nullptr);
-    void SetPicture(std::shared_ptr<const plot::TStereonet> picture);
+    void SetImage(std::shared_ptr<const plot::TImage> image);
+    void SetDrawing(bool drawing);
+    bool Drawing() const { return drawing_; }
+    // The pixels shown (scaled when drawn for another side).
+    const QImage& Image() const { return image_; }
+    // The side of the square the picture is shown in.
+    int Side() const { return std::min(width(), height()); }
+    // Told the side whenever it changes.
+    std::function<void(int side)> SideChanged;
     QSize sizeHint() const override { return {560, 560}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    std::shared_ptr<const plot::TStereonet> picture_;
-    QImage image_;  // the picture at the side it was drawn for
+    QImage image_;
+    bool drawing_ = false;
 };
 
 class TStereonetWindow : public QWidget {
@@ -40,7 +53,8 @@ public:
 
     // Makes the window visible and brings it to the front.
     void ShowStereonet();
-    void SetPicture(std::shared_ptr<const plot::TStereonet> picture);
+    void SetPicture(std::shared_ptr<const plot::TStereonet> picture, std::shared_ptr<const plot::TImage> image);
+    void SetDrawing(bool drawing);
 
     QComboBox* KindBox = nullptr;
     QComboBox* NetBox = nullptr;

@@ -231,8 +231,13 @@ void TStringGrid::DrawCell(QPainter& p, const QRect& r, int column, std::int32_t
     const std::string_view text = cells_.Get(column, row);
     if (!text.empty()) {
         p.setPen(fore);
-        p.drawText(r.adjusted(kCellTextMargin, 0, -kCellTextMargin, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        const QRect room = r.adjusted(kCellTextMargin, 0, -kCellTextMargin, 0);
+        const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        // A text longer than the table's font allows ("-1.2346E5") is drawn
+        // smaller rather than cut.
+        if (text.size() > static_cast<std::size_t>(kCellTextLength)) p.setFont(CellTextFont(font(), shown, room.width()));
+        p.drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+        p.setFont(font());
     }
     if (current && selected && hasFocus()) {
         QPen frame(fore, 1);
@@ -330,7 +335,9 @@ void TStringGrid::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TStringGrid::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Copy)) {
+    // The platform's copy keys, and the keyboard's own Copy key (XF86Copy),
+    // which the toolkit's standard Copy sequence leaves out on X11.
+    if (event->matches(QKeySequence::Copy) || event->key() == Qt::Key_Copy) {
         emit CopyRequested();
         event->accept();
         return;
