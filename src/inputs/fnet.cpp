@@ -26,8 +26,7 @@ public:
                                "MT Magnitude(Mw)")) {}
 
     bool ReadRun(formats::TCatalogueRun& run, std::size_t maxRecords) override {
-        run.Entries.clear();
-        run.Texts.clear();
+        StartRun(run, maxRecords);
         std::string_view line;
         long long number = 0;
         while (run.Entries.size() < maxRecords && lines_.Next(line, number)) {
@@ -56,7 +55,7 @@ private:
         if (fields_.size() < 20) {
             fail("the row has " + std::to_string(fields_.size()) + " tab-separated fields, an F-net row 21");
         }
-        auto number_ = [&](std::size_t f, const char* what) {
+        auto numberAt = [&](std::size_t f, const char* what) {
             double v = 0;
             if (!ParseDouble(fields_[f], v)) fail(std::string(what) + ": '" + std::string(fields_[f]) + "' is not a number");
             return v;
@@ -69,8 +68,8 @@ private:
         TRecordBuilder record(run, number);
         record.Carry(formats::kId, time);
         record.Carry(formats::kTime, time);
-        number_(1, "Latitude(N)");
-        number_(2, "Longitude(E)");
+        numberAt(1, "Latitude(N)");
+        numberAt(2, "Longitude(E)");
         record.Carry(formats::kLat, fields_[1]);
         record.Carry(formats::kLon, fields_[2]);
         record.Carry(formats::kDepth, fields_[3]);
@@ -94,10 +93,10 @@ private:
         m.Strike2 = angles[3];
         m.Dip2 = angles[4];
         m.Rake2 = angles[5];
-        const double unit = number_(19, "Unit(Nm)");
+        const double unit = numberAt(19, "Unit(Nm)");
         double c[6];
         static const char* const kTensor[6] = {"mxx", "mxy", "mxz", "myy", "myz", "mzz"};
-        for (int k = 0; k < 6; ++k) c[k] = number_(13 + static_cast<std::size_t>(k), kTensor[k]) * unit;
+        for (int k = 0; k < 6; ++k) c[k] = numberAt(13 + static_cast<std::size_t>(k), kTensor[k]) * unit;
         m.Tensor = TensorFromNorthEastDown(c[0], c[1], c[2], c[3], c[4], c[5]);
         if (const std::string error = SetMechanism(record, m, false); !error.empty()) fail(error);
     }

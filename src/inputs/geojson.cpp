@@ -44,8 +44,7 @@ public:
                                "properties.mag")) {}
 
     bool ReadRun(formats::TCatalogueRun& run, std::size_t maxRecords) override {
-        run.Entries.clear();
-        run.Texts.clear();
+        StartRun(run, maxRecords);
         if (!loaded_) Load();
         while (run.Entries.size() < maxRecords && next_ < features_.size()) Feature(run, *features_[next_++]);
         if (next_ == features_.size() && !warned_) {

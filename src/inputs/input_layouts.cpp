@@ -96,15 +96,16 @@ bool DetectLayout(std::string_view head, TInputLayout& layout) {
 
 namespace {
 
-// The agencies' records carry their id and magnitude always.
+// The agencies' records carry every field: id, time, place, depth and
+// magnitude (empty where an event lacks one, which jsonl writes as null).
 class TTitledReader final : public TRunReader {
 public:
     explicit TTitledReader(std::unique_ptr<TRunReader> reader) : reader_(std::move(reader)) {}
     bool ReadRun(formats::TCatalogueRun& run, std::size_t maxRecords) override { return reader_->ReadRun(run, maxRecords); }
     const formats::TColumnLayout& Layout() const override { return reader_->Layout(); }
     std::array<bool, formats::kCarriedKinds> Carries() const override {
-        std::array<bool, formats::kCarriedKinds> carries = reader_->Carries();
-        for (int kind : {formats::kId, formats::kMag}) carries[static_cast<std::size_t>(kind - formats::kFirstCarried)] = true;
+        std::array<bool, formats::kCarriedKinds> carries{};
+        carries.fill(true);
         return carries;
     }
 

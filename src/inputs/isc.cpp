@@ -31,8 +31,7 @@ public:
                                "DEPTH (field 7)", "MW (field 12)")) {}
 
     bool ReadRun(formats::TCatalogueRun& run, std::size_t maxRecords) override {
-        run.Entries.clear();
-        run.Texts.clear();
+        StartRun(run, maxRecords);
         std::string_view line;
         long long number = 0;
         while (run.Entries.size() < maxRecords && lines_.Next(line, number)) {

@@ -58,8 +58,7 @@ public:
           layout_(CarriedNames("eventid", "date", "lat", "lon", "depth", "mw")) {}
 
     bool ReadRun(formats::TCatalogueRun& run, std::size_t maxRecords) override {
-        run.Entries.clear();
-        run.Texts.clear();
+        StartRun(run, maxRecords);
         std::string_view line;
         long long number = 0;
         while (run.Entries.size() < maxRecords && lines_.Next(line, number)) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,23 @@
 namespace pelvaro::inputs {
 
 using formats::TCatalogueRun;
+
+namespace {
+
+// A whole number of at least width digits (leading zeros), returns the count.
+std::size_t FormatDigits(long long value, int width, char* out) {
+    char reversed[24];
+    int n = 0;
+    do {
+        reversed[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0 && n < 24);
+    while (n < width && n < 24) reversed[n++] = '0';
+    for (int k = 0; k < n; ++k) out[k] = reversed[n - 1 - k];
+    return static_cast<std::size_t>(n);
+}
+
+}  // namespace
 
 bool IsGzip(std::string_view head) { return head.size() >= 2 && head[0] == '\x1f' && head[1] == '\x8b'; }
 
@@ -148,6 +166,41 @@ bool TLineReader::Next(std::string_view& line, long long& number) {
     }
 }
 
+std::size_t TLineReader::NextLines(std::size_t count, std::string_view* lines, long long& first) {
+    // All count lines must be in the buffer before any view is handed out:
+    // a refill moves the bytes.
+    for (;;) {
+        const char* begin = buffer_.data() + position_;
+        const char* end = buffer_.data() + buffer_.size();
+        std::size_t found = 0;
+        for (const char* at = begin; found < count && at < end; ++found) {
+            const char* lf = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+            if (lf == nullptr) break;
+            at = lf + 1;
+        }
+        if (found < count && !ended_) {
+            Refill();
+            continue;
+        }
+        std::size_t n = 0;
+        lastPosition_ = position_;
+        lastLine_ = line_;
+        first = line_ + 1;
+        while (n < count && position_ < buffer_.size()) {
+            const char* b = buffer_.data() + position_;
+            const std::size_t size = buffer_.size() - position_;
+            const char* lf = static_cast<const char*>(std::memchr(b, '\n', size));
+            const std::size_t length = lf != nullptr ? static_cast<std::size_t>(lf - b) : size;
+            std::string_view line(b, length);
+            position_ += length + (lf != nullptr ? 1 : 0);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            lines[n++] = line;
+            ++line_;
+        }
+        return n;
+    }
+}
+
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
     while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
@@ -179,9 +232,48 @@ bool ParseDouble(std::string_view text, double& value) {
     text = Trim(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return false;
+    // Catalogues write short fixed-point numbers: digits, a point, digits.
+    // Their digits as a whole number below 2^53 divided by an exact power of
+    // ten is the correctly rounded value (one rounding, Clinger 1990); all
+    // else goes to from_chars.
+    {
+        static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15};
+        std::size_t i = text[0] == '-' ? 1 : 0;
+        std::uint64_t digits = 0;
+        int count = 0, decimals = -1;
+        for (; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c >= '0' && c <= '9') {
+                digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+                ++count;
+                if (decimals >= 0) ++decimals;
+            } else if (c == '.' && decimals < 0) {
+                decimals = 0;
+            } else {
+                break;
+            }
+        }
+        if (i == text.size() && count > 0 && count <= 15 && decimals != 0) {
+            const double whole = static_cast<double>(digits);
+            value = decimals > 0 ? whole / kPowers[decimals] : whole;
+            if (text[0] == '-') value = -value;
+            return true;
+        }
+    }
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
     return ec == std::errc() && ptr == end && std::isfinite(value);
+}
+
+void StartRun(TCatalogueRun& run, std::size_t maxRecords) {
+    run.Entries.clear();
+    run.Texts.clear();
+    const std::size_t records = std::min<std::size_t>(maxRecords, std::size_t{1} << 16);
+    run.Entries.reserve(records);
+    // Room for the carried texts of a typical record (id, time, place,
+    // magnitude and its type: some 60 bytes).
+    run.Texts.reserve(records * 64);
 }
 
 TRecordBuilder::TRecordBuilder(TCatalogueRun& run, long long line) : run_(run) {
@@ -211,8 +303,23 @@ void TRecordBuilder::CarryMagType(std::string_view text) {
 
 void TRecordBuilder::CarryNumber(int kind, double value, int decimals) {
     char text[64];
-    const int n = std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    Carry(kind, std::string_view(text, static_cast<std::size_t>(n)));
+    std::size_t n = 0;
+    if (decimals >= 0 && decimals <= 6 && std::fabs(value) < 1e9) {
+        // Rounded to the decimals (to nearest on the scaled value) and
+        // written by hand: this runs for every record of a catalogue.
+        static constexpr long long kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+        const long long scale = kScale[decimals];
+        const long long units = std::llround(std::fabs(value) * static_cast<double>(scale));
+        if (value < 0 && units != 0) text[n++] = '-';
+        n += FormatDigits(units / scale, 1, text + n);
+        if (decimals > 0) {
+            text[n++] = '.';
+            n += FormatDigits(units % scale, decimals, text + n);
+        }
+    } else {
+        n = static_cast<std::size_t>(std::snprintf(text, sizeof text, "%.*f", decimals, value));
+    }
+    Carry(kind, std::string_view(text, n));
 }
 
 namespace {
@@ -229,13 +336,16 @@ std::string SetMechanism(TRecordBuilder& record, const TListedMechanism& m, bool
         e.HasTensor = true;
         e.Tensor = {t.Mrr, t.Mtt, t.Mpp, t.Mrt, t.Mrp, t.Mtp};
         if (!HasDoubleCouple(t)) return "the moment tensor is isotropic: it has no double couple";
-        const TDoubleCouple dc = BestDoubleCouple(t);
-        e.PercentDoubleCouple = static_cast<float>(dc.PercentDoubleCouple);
+        // The eigenvalues are enough for %DC and Mw; the planes only where
+        // none are listed.
+        const TTensorSize size = TensorSize(t);
+        e.PercentDoubleCouple = static_cast<float>(size.PercentDoubleCouple);
         if (carryMw) {
-            record.CarryNumber(formats::kMag, dc.MomentMagnitude, 2);
+            record.CarryNumber(formats::kMag, MomentMagnitude(size.ScalarMoment), 2);
             record.CarryMagType("Mw");
         }
         if (!m.HasPlane1) {
+            const TDoubleCouple dc = BestDoubleCouple(t);
             e.Strike = Single(dc.Strike1);
             e.Dip = Single(dc.Dip1);
             e.Rake = Single(dc.Rake1);
@@ -312,16 +422,27 @@ std::string IsoTime(int year, int month, int day, int hour, int minute, double s
     long long y = 0;
     int m = 0, d = 0;
     CivilFromDays(days, y, m, d);
-    char text[160];
     const long long scaleWhole = std::llround(scale);
+    // yyyy-mm-ddThh:mm:ss[.f...]Z, formed by hand: once per record.
+    if (y < 0 || y > 9999) return {};
+    char text[48];
+    std::size_t n = FormatDigits(y, 4, text);
+    text[n++] = '-';
+    n += FormatDigits(m, 2, text + n);
+    text[n++] = '-';
+    n += FormatDigits(d, 2, text + n);
+    text[n++] = 'T';
+    n += FormatDigits(minuteOfDay / 60, 2, text + n);
+    text[n++] = ':';
+    n += FormatDigits(minuteOfDay % 60, 2, text + n);
+    text[n++] = ':';
+    n += FormatDigits(rest / scaleWhole, 2, text + n);
     if (decimals > 0) {
-        std::snprintf(text, sizeof text, "%04lld-%02d-%02dT%02lld:%02lld:%02lld.%0*lldZ", y, m, d, minuteOfDay / 60,
-                      minuteOfDay % 60, rest / scaleWhole, decimals, rest % scaleWhole);
-    } else {
-        std::snprintf(text, sizeof text, "%04lld-%02d-%02dT%02lld:%02lld:%02lldZ", y, m, d, minuteOfDay / 60,
-                      minuteOfDay % 60, rest);
+        text[n++] = '.';
+        n += FormatDigits(rest % scaleWhole, decimals, text + n);
     }
-    return text;
+    text[n++] = 'Z';
+    return std::string(text, n);
 }
 
 std::string IsoTimeOfEpochMilliseconds(long long ms) {

@@ -44,8 +44,18 @@ class TLineReader {
 public:
     TLineReader(formats::TByteBlocks& source, std::string sourceName)
         : source_(source), sourceName_(std::move(sourceName)) {}
-    // The next line (without its end) and its number; false at the end.
+    // The next line (without its end) and its number; false at the end. The
+    // view lasts until the next call.
     bool Next(std::string_view& line, long long& number);
+    // The next count lines at once (views that last until the next call),
+    // the number of the first; returns how many there were (fewer at the
+    // end of the data).
+    std::size_t NextLines(std::size_t count, std::string_view* lines, long long& first);
+    // Gives back the lines of the last NextLines.
+    void Unread() {
+        position_ = lastPosition_;
+        line_ = lastLine_;
+    }
     const std::string& SourceName() const { return sourceName_; }
 
 private:
@@ -53,8 +63,8 @@ private:
     formats::TByteBlocks& source_;
     std::string sourceName_;
     std::string buffer_;
-    std::size_t position_ = 0;
-    long long line_ = 0;
+    std::size_t position_ = 0, lastPosition_ = 0;
+    long long line_ = 0, lastLine_ = 0;
     bool ended_ = false, started_ = false;
 };
 
@@ -64,6 +74,9 @@ void SplitAt(std::string_view text, char separator, std::vector<std::string_view
 // Splits at runs of blanks.
 void SplitBlanks(std::string_view text, std::vector<std::string_view>& fields);
 bool ParseDouble(std::string_view text, double& value);
+
+// Empties the run for the next records, with room for them.
+void StartRun(formats::TCatalogueRun& run, std::size_t maxRecords);
 
 // A record under construction: its carried texts go into the run's store.
 class TRecordBuilder {

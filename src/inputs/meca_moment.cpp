@@ -22,8 +22,7 @@ public:
           layout_(CarriedNames("title (field 13)", "time", "lat (field 2)", "lon (field 1)", "depth (field 3)", "mag")) {}
 
     bool ReadRun(formats::TCatalogueRun& run, std::size_t maxRecords) override {
-        run.Entries.clear();
-        run.Texts.clear();
+        StartRun(run, maxRecords);
         std::string_view line;
         long long number = 0;
         while (run.Entries.size() < maxRecords && lines_.Next(line, number)) {

@@ -34,23 +34,24 @@ public:
                                "centroid longitude (line 3)", "centroid depth (line 3)", "scalar moment (line 5)")) {}
 
     bool ReadRun(formats::TCatalogueRun& run, std::size_t maxRecords) override {
-        run.Entries.clear();
-        run.Texts.clear();
+        StartRun(run, maxRecords);
         while (run.Entries.size() < maxRecords) {
-            std::string_view line;
-            long long number = 0;
             // Blank lines between events are passed over.
-            do {
-                if (!lines_.Next(line, number)) return !run.Entries.empty();
-            } while (Trim(line).empty());
-            first_ = number;
-            record_[0].assign(line);
-            for (int k = 1; k < 5; ++k) {
-                if (!lines_.Next(line, number) || Trim(line).empty()) {
+            std::size_t n = 0;
+            for (;;) {
+                n = lines_.NextLines(1, record_, first_);
+                if (n == 0) return !run.Entries.empty();
+                if (!Trim(record_[0]).empty()) break;
+            }
+            // The record's first line is taken again with the other four, so
+            // that all five views stay valid together.
+            lines_.Unread();
+            n = lines_.NextLines(5, record_, first_);
+            for (std::size_t k = 1; k < 5; ++k) {
+                if (k >= n || Trim(record_[k]).empty()) {
                     event_.assign(k > 1 ? Columns(record_[1], 0, 16) : std::string_view());
-                    Fail(k - 1, "the event ends after " + std::to_string(k) + " of its 5 lines");
+                    Fail(static_cast<int>(k) - 1, "the event ends after " + std::to_string(k) + " of its 5 lines");
                 }
-                record_[k].assign(line);
             }
             Parse(run);
         }
@@ -78,13 +79,13 @@ private:
     }
 
     void Parse(formats::TCatalogueRun& run) {
-        const std::string& l1 = record_[0];
-        const std::string& l2 = record_[1];
-        const std::string& l3 = record_[2];
-        const std::string& l5 = record_[4];
+        const std::string_view l1 = record_[0];
+        const std::string_view l2 = record_[1];
+        const std::string_view l3 = record_[2];
+        const std::string_view l5 = record_[4];
         event_.assign(Columns(l2, 0, 16));
         if (!IsDate(Columns(l1, 5, 15))) Fail(0, "not an ndk hypocentre line (no date in columns 6-15)");
-        if (l3.compare(0, 9, "CENTROID:") != 0) Fail(2, "not an ndk centroid line (no 'CENTROID:')");
+        if (l3.substr(0, 9) != "CENTROID:") Fail(2, "not an ndk centroid line (no 'CENTROID:')");
         TRecordBuilder record(run, first_);
         record.Carry(formats::kId, event_);
         // The centroid: the time and place of the moment tensor, its time
@@ -93,15 +94,14 @@ private:
         const std::string time = IsoTimeOfTexts(Columns(l1, 5, 15), Columns(l1, 16, 26), shift);
         if (time.empty()) Fail(0, "the reference time '" + std::string(Columns(l1, 5, 26)) + "' is no date and time");
         record.Carry(formats::kTime, time);
+        // Carried as written, once proved numbers.
         const double lat = Number(2, 22, 29, "centroid latitude");
-        const double lon = Number(2, 34, 42, "centroid longitude");
-        const double depth = Number(2, 47, 53, "centroid depth");
+        Number(2, 34, 42, "centroid longitude");
+        Number(2, 47, 53, "centroid depth");
         if (std::fabs(lat) > 90) Fail(2, "centroid latitude " + std::string(Columns(l3, 22, 29)) + " beyond 90 degrees");
         record.Carry(formats::kLat, Columns(l3, 22, 29));
         record.Carry(formats::kLon, Columns(l3, 34, 42));
         record.Carry(formats::kDepth, Columns(l3, 47, 53));
-        (void)lon;
-        (void)depth;
         const double exponent = Number(3, 0, 2, "exponent");
         // dyne-cm to newton metres: 1 dyne-cm = 1e-7 N m.
         const double scale = std::pow(10.0, exponent - 7);
@@ -147,7 +147,7 @@ private:
     TLineReader lines_;
     std::string name_;
     formats::TColumnLayout layout_;
-    std::string record_[5];
+    std::string_view record_[5];
     std::string event_;
     long long first_ = 0;
 };

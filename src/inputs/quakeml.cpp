@@ -52,8 +52,7 @@ public:
     ~TQuakeMlReader() override { xmlFreeTextReader(reader_); }
 
     bool ReadRun(formats::TCatalogueRun& run, std::size_t maxRecords) override {
-        run.Entries.clear();
-        run.Texts.clear();
+        StartRun(run, maxRecords);
         while (run.Entries.size() < maxRecords && !done_) {
             const int r = xmlTextReaderRead(reader_);
             Rethrow();

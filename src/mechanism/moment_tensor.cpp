@@ -63,6 +63,18 @@ void SymmetricEigen(TMatrix a, std::array<double, 3>& values, TMatrix& vectors) 
     }
 }
 
+// %DC of eigenvalues (Dziewonski, Chou and Woodhouse 1981): of the
+// deviatoric eigenvalues, epsilon = -(smallest in size) / |largest in size|
+// and %DC = 100 (1 - 2 |epsilon|).
+double PercentOfDoubleCouple(const std::array<double, 3>& values) {
+    const double trace = (values[0] + values[1] + values[2]) / 3;
+    std::array<double, 3> deviatoric{};
+    for (int k = 0; k < 3; ++k) deviatoric[k] = std::fabs(values[k] - trace);
+    std::sort(deviatoric.begin(), deviatoric.end());
+    const double epsilon = deviatoric[2] > 0 ? deviatoric[0] / deviatoric[2] : 0;
+    return std::clamp(100.0 * (1 - 2 * epsilon), 0.0, 100.0);
+}
+
 double Dot(const TVector& a, const TVector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // Angle in degrees in [0, 360).
@@ -139,24 +151,48 @@ TDoubleCouple BestDoubleCouple(const TMomentTensor& m) {
     PlaneFromNormalAndSlip(u1, n1, dc.Strike2, dc.Dip2, dc.Rake2);
     dc.ScalarMoment = (values[2] - values[0]) / 2;
     dc.MomentMagnitude = dc.ScalarMoment > 0 ? MomentMagnitude(dc.ScalarMoment) : 0;
-    // The share of double couple from the deviatoric eigenvalues
-    // (Dziewonski, Chou and Woodhouse 1981): epsilon = -(smallest in size) /
-    // |largest in size|, %DC = 100 (1 - 2 |epsilon|).
-    const double trace = (values[0] + values[1] + values[2]) / 3;
-    std::array<double, 3> deviatoric{};
-    for (int k = 0; k < 3; ++k) deviatoric[k] = std::fabs(values[k] - trace);
-    std::sort(deviatoric.begin(), deviatoric.end());
-    const double epsilon = deviatoric[2] > 0 ? deviatoric[0] / deviatoric[2] : 0;
-    dc.PercentDoubleCouple = std::clamp(100.0 * (1 - 2 * epsilon), 0.0, 100.0);
+    dc.PercentDoubleCouple = PercentOfDoubleCouple(values);
     return dc;
+}
+
+TTensorSize TensorSize(const TMomentTensor& m) {
+    TTensorSize size;
+    // Scaled to components of at most 1, so that no square overflows and no
+    // floating-point flag is raised for the passes to see.
+    const double scale = std::max({std::fabs(m.Mrr), std::fabs(m.Mtt), std::fabs(m.Mpp), std::fabs(m.Mrt),
+                                   std::fabs(m.Mrp), std::fabs(m.Mtp)});
+    if (!(scale > 0) || !std::isfinite(scale)) return size;
+    const double a00 = m.Mtt / scale, a11 = m.Mpp / scale, a22 = m.Mrr / scale;
+    const double a01 = -m.Mtp / scale, a02 = m.Mrt / scale, a12 = -m.Mrp / scale;
+    const double off = a01 * a01 + a02 * a02 + a12 * a12;
+    const double q = (a00 + a11 + a22) / 3;
+    const double b00 = a00 - q, b11 = a11 - q, b22 = a22 - q;
+    const double p2 = b00 * b00 + b11 * b11 + b22 * b22 + 2 * off;
+    std::array<double, 3> values{q, q, q};
+    if (p2 > 1e-30) {
+        const double p = std::sqrt(p2 / 6);
+        // det((A - qI) / p) / 2, in [-1, 1] but for rounding.
+        const double det = b00 * (b11 * b22 - a12 * a12) - a01 * (a01 * b22 - a12 * a02) + a02 * (a01 * a12 - b11 * a02);
+        const double r = std::clamp(det / (2 * p * p * p), -1.0, 1.0);
+        const double phi = std::acos(r) / 3;
+        constexpr double kThird = 2.0943951023931954923;  // 2 pi / 3
+        values[2] = q + 2 * p * std::cos(phi);
+        values[0] = q + 2 * p * std::cos(phi + kThird);
+        values[1] = 3 * q - values[0] - values[2];
+    }
+    size.Smallest = values[0] * scale;
+    size.Middle = values[1] * scale;
+    size.Largest = values[2] * scale;
+    size.ScalarMoment = (values[2] - values[0]) / 2 * scale;
+    size.PercentDoubleCouple = PercentOfDoubleCouple(values);
+    return size;
 }
 
 bool HasDoubleCouple(const TMomentTensor& m) {
     if (IsZeroTensor(m)) return false;
-    const TDoubleCouple dc = BestDoubleCouple(m);
     const double size = std::max({std::fabs(m.Mrr), std::fabs(m.Mtt), std::fabs(m.Mpp), std::fabs(m.Mrt),
                                   std::fabs(m.Mrp), std::fabs(m.Mtp)});
-    return dc.ScalarMoment > 1e-12 * size;
+    return TensorSize(m).ScalarMoment > 1e-12 * size;
 }
 
 }  // namespace pelvaro

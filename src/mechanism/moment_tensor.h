@@ -27,6 +27,18 @@ struct TDoubleCouple {
     double PercentDoubleCouple = 0;
 };
 
+// The eigenvalues, ascending, in closed form (Smith 1961, "Eigenvalues of a
+// symmetric 3 x 3 matrix"), and what follows from them alone: the best
+// double couple's scalar moment (largest - smallest) / 2 and the percentage
+// of double couple. For a record whose planes are listed, these are all that
+// is needed of its tensor.
+struct TTensorSize {
+    double Smallest = 0, Middle = 0, Largest = 0;
+    double ScalarMoment = 0;
+    double PercentDoubleCouple = 0;
+};
+TTensorSize TensorSize(const TMomentTensor& m);
+
 // Whether every component is zero (no mechanism at all).
 bool IsZeroTensor(const TMomentTensor& m);
 

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -109,7 +110,30 @@ TEST_F(ConverterInputsTest, EachLayoutFromAFileAndFromStandardInputByNameOrConte
         const TRun detectedPiped = Run(with({"-"}), file);
         EXPECT_EQ(detectedPiped.Status, 0) << detectedPiped.Err;
         EXPECT_EQ(detectedPiped.Out, named.Out);
+        // Into a file: standard input read once, as it comes, after the
+        // bytes taken to recognise it.
+        const TRun intoFile = Run(with({"-", "-o", Path("out.txt")}), file);
+        EXPECT_EQ(intoFile.Status, 0) << intoFile.Err;
+        EXPECT_EQ(ReadFile(Path("out.txt")), named.Out);
     }
+}
+
+TEST_F(ConverterInputsTest, StandardInputLongerThanTheBytesTakenToRecogniseIt) {
+    // Forty copies of multiple.ndk (96 kB): records straddle the first 8192
+    // bytes, which detection takes from standard input before the reader.
+    const std::string one = ReadFile(Fixture("multiple.ndk"));
+    std::string many;
+    for (int i = 0; i < 40; ++i) many += one;
+    const std::string file = Path("many.ndk");
+    std::ofstream(file, std::ios::binary) << many;
+    const TRun named = Run({file, "--format", "csv"});
+    ASSERT_EQ(named.Status, 0) << named.Err;
+    EXPECT_EQ(std::count(named.Out.begin(), named.Out.end(), '\n'), 1 + 40 * 6);
+    const TRun piped = Run({"-", "--format", "csv"}, file);
+    EXPECT_EQ(piped.Out, named.Out);
+    const TRun intoFile = Run({"-", "--format", "csv", "-o", Path("many.csv")}, file);
+    EXPECT_EQ(intoFile.Status, 0) << intoFile.Err;
+    EXPECT_EQ(ReadFile(Path("many.csv")), named.Out);
 }
 
 TEST_F(ConverterInputsTest, MecaMomentTablesOnlyByName) {
@@ -120,6 +144,9 @@ TEST_F(ConverterInputsTest, MecaMomentTablesOnlyByName) {
     // The best double couple's first plane, its Mw, the title.
     EXPECT_EQ(named.Out.substr(0, 19), "-70.73 -20.46 39.0 ");
     EXPECT_NE(named.Out.find(" 5.73 0 0 C200604092050A\n"), std::string::npos) << named.Out;
+    const TRun piped = Run({"-", "--input", "meca-m", "--format", "meca-a"}, table);
+    EXPECT_EQ(piped.Status, 0) << piped.Err;
+    EXPECT_EQ(piped.Out, named.Out);
     // Without --input it is a NIED file (its first three numbers), as before.
     const TRun nied = Run({table});
     EXPECT_EQ(nied.Status, 0) << nied.Err;
@@ -160,6 +187,32 @@ TEST_F(ConverterInputsTest, ListedSecondPlaneIsTheAuxiliaryPlaneAndOnePlaneGetsT
     EXPECT_EQ(rows[1], "46 31 108");
     EXPECT_NE(r.Err.find("isc.csv:6: the second plane 46/31/108 is not the auxiliary plane"), std::string::npos) << r.Err;
     EXPECT_NE(r.Err.find("isc.csv: 1 solution without a focal mechanism skipped"), std::string::npos) << r.Err;
+}
+
+TEST_F(ConverterInputsTest, CarriedFieldsFollowTheRecordNumberInCsvAndJsonLines) {
+    TRun r = Run({Fixture("fnet.txt"), "--format", "csv"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const std::string header = r.Out.substr(0, r.Out.find('\n'));
+    EXPECT_EQ(header.rfind("record,id,time,lat,lon,depth,mag,plane,strike,", 0), 0u) << header;
+    const std::string row = r.Out.substr(header.size() + 1);
+    EXPECT_EQ(row.rfind("1,2011-03-11T05:46:18.12Z,2011-03-11T05:46:18.12Z,38.1035,142.8610,23.74,8.7,given,", 0), 0u) << row;
+    // Texts that need quotes or escapes, absent fields.
+    const std::string table = Path("cmt.meca");
+    std::ofstream(table) << "1 2 3 4.180 -1.700 -2.480 -1.050 -2.410 -2.280 24 Off \"Chile\", 2006\n";
+    r = Run({table, "--input", "meca-m", "--format", "csv"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Out.find("\n1,\"Off \"\"Chile\"\", 2006\",,2,1,3,5.73,given,"), std::string::npos) << r.Out;
+    r = Run({table, "--input", "meca-m", "--format", "jsonl"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out.rfind("{\"record\":1,\"id\":\"Off \\\"Chile\\\", 2006\",\"time\":null,\"lat\":\"2\",\"lon\":\"1\",\"depth\":\"3\",\"mag\":\"5.73\",\"plane\"", 0), 0u)
+        << r.Out;
+    EXPECT_EQ(r.Out.substr(r.Out.size() - 2), "}\n");
+    r = Run({Fixture("isc.csv"), "--format", "jsonl"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out.rfind("{\"record\":1,\"id\":\"610296093\",\"time\":\"2006-04-09T20:50:51.30Z\",\"lat\":\"-20.4600\","
+              "\"lon\":\"-70.7300\",\"depth\":\"39.0\",\"mag\":\"5.7\",\"plane\"", 0),
+              0u)
+        << r.Out;
 }
 
 TEST_F(ConverterInputsTest, CarriedFieldsIntoSatsi) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "formats/catalogue_fields.h"
 #include "formats/plane_difference.h"
 #include "inputs/input_layouts.h"
+#include "inputs/layout_support.h"
 #include "mechanism/moment_tensor.h"
 #include "platform/messages.h"
 
@@ -335,7 +337,9 @@ TEST(GeoJsonLayout, TensorOnlyOlderSlipNamesAndSkippedEvents) {
 
 TEST(IscLayout, EveryAuthorByDefaultOrOne) {
     const std::string csv = Fixture("isc.csv");
+    TMessages messages;
     const std::vector<TRecord> all = Read(TInputLayout::Isc, csv);
+    EXPECT_EQ(messages.Texts, std::vector<std::string>{"cat: 1 solution without a focal mechanism skipped"});
     ASSERT_EQ(all.size(), 3u);
     ExpectPlanes(all[0].Entry, {49, 30, 106, 211, 61, 81});
     EXPECT_EQ(all[0].Id, "610296093");
@@ -440,6 +444,42 @@ TEST(LayoutDetection, EveryFixtureAndNiedFilesThatLookLikeNothingElse) {
         if (detected && expected.first) {
             EXPECT_EQ(layout, expected.second) << text.substr(0, 40);
         }
+    }
+}
+
+}  // namespace
+}  // namespace pelvaro::inputs
+
+namespace pelvaro::inputs {
+namespace {
+
+// The fast reading of fixed-point texts gives the correctly rounded double
+// of every text, as strtod does, and refuses what is no number.
+TEST(ParseDouble, FixedPointTextsAreCorrectlyRounded) {
+    unsigned state = 777;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = (next() % 2 != 0) ? "-" : "";
+        const int whole = static_cast<int>(next() % 8), fraction = static_cast<int>(next() % 9);
+        for (int k = 0; k < whole; ++k) text += static_cast<char>('0' + next() % 10);
+        if (whole == 0) text += '0';
+        if (fraction > 0) text += '.';
+        for (int k = 0; k < fraction; ++k) text += static_cast<char>('0' + next() % 10);
+        double value = 0;
+        ASSERT_TRUE(ParseDouble(text, value)) << text;
+        EXPECT_EQ(value, std::strtod(text.c_str(), nullptr)) << text;
+    }
+    double value = 0;
+    for (const char* bad : {"", "-", ".", "1.2.3", "1,5", "4.1x0", "--1", "nan", "inf"}) {
+        EXPECT_FALSE(ParseDouble(bad, value)) << bad;
+    }
+    for (const auto& [text, expected] : std::vector<std::pair<const char*, double>>{
+             {" 4.180", 4.18}, {"+2.5", 2.5}, {"1e18", 1e18}, {"-3E+17", -3e17}, {"12345678901234567", 12345678901234567.0}}) {
+        ASSERT_TRUE(ParseDouble(text, value)) << text;
+        EXPECT_EQ(value, expected) << text;
     }
 }
 

@@ -81,6 +81,31 @@ TEST(BestDoubleCouple, PercentOfDoubleCoupleFromTheDeviatoricEigenvalues) {
     }
 }
 
+TEST(TensorSize, ClosedFormEigenvaluesAgreeWithTheJacobiRotations) {
+    // Random tensors of every shape and size: the scalar moment and %DC of
+    // the closed form against those of the eigenvectors' route.
+    unsigned state = 12345;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<double>((state >> 8) & 0xFFFF) / 32768.0 - 1.0;
+    };
+    for (int i = 0; i < 2000; ++i) {
+        const double scale = std::pow(10.0, 10 + i % 15);
+        TMomentTensor m{next() * scale, next() * scale, next() * scale, next() * scale, next() * scale, next() * scale};
+        if (i % 7 == 0) m.Mrt = m.Mrp = m.Mtp = 0;  // already diagonal
+        if (i % 11 == 0) m.Mrr = 0;
+        const TDoubleCouple dc = BestDoubleCouple(m);
+        const TTensorSize size = TensorSize(m);
+        EXPECT_NEAR(size.ScalarMoment / scale, dc.ScalarMoment / scale, 1e-9) << i;
+        EXPECT_NEAR(size.PercentDoubleCouple, dc.PercentDoubleCouple, 1e-6) << i;
+        EXPECT_LE(size.Smallest, size.Middle);
+        EXPECT_LE(size.Middle, size.Largest);
+    }
+    const TTensorSize iso = TensorSize(TMomentTensor{3, 3, 3, 0, 0, 0});
+    EXPECT_EQ(iso.ScalarMoment, 0);
+    EXPECT_EQ(iso.Largest, 3);
+}
+
 TEST(BestDoubleCouple, TensorsWithoutADoubleCouple) {
     EXPECT_TRUE(IsZeroTensor(TMomentTensor{}));
     EXPECT_FALSE(HasDoubleCouple(TMomentTensor{}));
