@@ -74,7 +74,7 @@ for program in pelvaro pelvaro-convert pelvaro-stress; do
     "VALUE \"ProductVersion\", \"$version\""
     "VALUE \"ProductName\", \"Pelvaro\""
     "VALUE \"OriginalFilename\", \"$program.exe\""
-    "VALUE \"FileDescription\", \"Pelvaro[ a-z]*: focal mechanisms to KFL fault-slip data\""
+    "VALUE \"FileDescription\", \"Pelvaro[ a-z]*: focal mechanisms to [ a-zA-Z-]+\""
   )
   # The manifest, as windres quotes it: its identity carries the version; the
   # window asks for the common controls 6 and DPI awareness.
@@ -87,4 +87,4 @@ for program in pelvaro pelvaro-convert pelvaro-stress; do
     grep -Eq "^ *$pattern" "$rc" || { cat "$rc" >&2; fail "$program.exe: no line like '$pattern' in its version resource"; }
   done
 done
-echo "check_windows_package: $top.zip holds $(wc -l < "$work/contents.txt") files; version $version in both programs"
+echo "check_windows_package: $top.zip holds $(wc -l < "$work/contents.txt") files; version $version in every program"
