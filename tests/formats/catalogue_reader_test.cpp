@@ -467,7 +467,8 @@ TEST_F(CatalogueTest, MessagesQuoteAtMostAboutEightyBytes) {
     const std::string header = ErrorOf("Strike,Dip," + big + "\n", HeaderOnly());
     EXPECT_LT(header.size(), 200u) << header;
     EXPECT_EQ(header.substr(0, 44), "cat.csv:1: no rake column in the header 'Str");
-    const std::string nul = ErrorOf(std::string("Strike,Dip,Rake\n1,2,3\0x\n", 26), HeaderOnly());
+    static constexpr char kWithNul[] = "Strike,Dip,Rake\n1,2,3\0x\n";
+    const std::string nul = ErrorOf(std::string(kWithNul, sizeof kWithNul - 1), HeaderOnly());
     EXPECT_EQ(nul, "cat.csv:2: column 'Rake' (field 3): '3\\x00x' is not a number");
     // A header that names the latitude a million times: one note with the count.
     std::string lats = "Strike,Dip,Rake,Lat";

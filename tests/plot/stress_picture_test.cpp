@@ -168,7 +168,9 @@ TEST(StressPicture, MohrCirclesPlanesAndFrictionLine) {
             EXPECT_TRUE(Near(png.At(inside.x, inside.y), kWhite, 3));
         }
         // Every plane's point.
-        for (const stress::TFit& f : KnownResult()->Fits) {
+        // The result held for the loop: a member of a temporary would not outlive its first step.
+        const auto result = KnownResult();
+        for (const stress::TFit& f : result->Fits) {
             const TPoint2 at = pixel(f.Normal, f.Shear);
             EXPECT_TRUE(Near(png.At(at.x, at.y), kPlaneColour, 20)) << f.Normal << " " << f.Shear;
         }
