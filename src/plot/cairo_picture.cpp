@@ -10,6 +10,8 @@
 #include <ctime>
 #include <exception>
 
+#include "plot/picture_file.h"
+
 namespace pelvaro::plot {
 
 namespace {
@@ -96,6 +98,20 @@ void NameSvgGroup(std::string& svg) {
 }
 
 }  // namespace
+
+std::vector<unsigned char> DrawingBytes(const TDrawing& draw, TPictureFormat format, int pngSide) {
+    std::vector<unsigned char> bytes;
+    WriteDrawing(draw, format, pngSide, [&](const unsigned char* data, std::size_t length) {
+        bytes.insert(bytes.end(), data, data + length);
+        return true;
+    });
+    return bytes;
+}
+
+void SaveDrawing(const TDrawing& draw, const std::string& path, TPictureFormat format, int pngSide) {
+    TPictureFile file(path, DrawingBytes(draw, format, pngSide));
+    file.Commit();
+}
 
 void WriteDrawing(const TDrawing& draw, TPictureFormat format, int pngSide, const TPictureSink& sink) {
     const TFloatingPointGuard guard;

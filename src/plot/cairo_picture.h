@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "plot/stereonet.h"
 
@@ -21,6 +22,11 @@ using TDrawing = std::function<void(cairo_t* cr, double side)>;
 // side in pixels, SVG and PDF pictures are kVectorSide points. Throws
 // EPlotError when drawing or the sink fails.
 void WriteDrawing(const TDrawing& draw, TPictureFormat format, int pngSide, const TPictureSink& sink);
+
+// The drawing's bytes in the format, and the drawing written into a file of
+// the output-file step (nothing is left behind on failure).
+std::vector<unsigned char> DrawingBytes(const TDrawing& draw, TPictureFormat format, int pngSide);
+void SaveDrawing(const TDrawing& draw, const std::string& path, TPictureFormat format, int pngSide);
 
 // The drawing as pixels of the given side.
 TImage RenderDrawing(const TDrawing& draw, int side);

@@ -13,7 +13,6 @@
 #include <numbers>
 
 #include "plot/cairo_picture.h"
-#include "plot/picture_file.h"
 #include "plot/projection.h"
 
 namespace pelvaro::plot {
@@ -579,22 +578,24 @@ void TPainter::Draw() {
 
 }  // namespace
 
+namespace {
+
+TDrawing Drawing(const TStereonet& net) {
+    return [&net](cairo_t* cr, double side) { TPainter(cr, net, side).Draw(); };
+}
+
+}  // namespace
+
 void WritePicture(const TStereonet& net, TPictureFormat format, int pngSide, const TPictureSink& sink) {
-    WriteDrawing([&](cairo_t* cr, double side) { TPainter(cr, net, side).Draw(); }, format, pngSide, sink);
+    WriteDrawing(Drawing(net), format, pngSide, sink);
 }
 
 std::vector<unsigned char> PictureBytes(const TStereonet& net, TPictureFormat format, int pngSide) {
-    std::vector<unsigned char> bytes;
-    WritePicture(net, format, pngSide, [&](const unsigned char* data, std::size_t length) {
-        bytes.insert(bytes.end(), data, data + length);
-        return true;
-    });
-    return bytes;
+    return DrawingBytes(Drawing(net), format, pngSide);
 }
 
 void SavePicture(const TStereonet& net, const std::string& path, TPictureFormat format, int pngSide) {
-    TPictureFile file(path, PictureBytes(net, format, pngSide));
-    file.Commit();
+    SaveDrawing(Drawing(net), path, format, pngSide);
 }
 
 TImage RenderImage(const TStereonet& net, int side) {

@@ -8,7 +8,6 @@
 
 #include "mechanism/mechanism.h"
 #include "plot/cairo_picture.h"
-#include "plot/picture_file.h"
 
 namespace pelvaro::plot {
 
@@ -450,17 +449,11 @@ void WriteStressPicture(const TStressPicture& picture, TPictureFormat format, in
 }
 
 std::vector<unsigned char> StressPictureBytes(const TStressPicture& picture, TPictureFormat format, int pngSide) {
-    std::vector<unsigned char> bytes;
-    WriteStressPicture(picture, format, pngSide, [&](const unsigned char* data, std::size_t length) {
-        bytes.insert(bytes.end(), data, data + length);
-        return true;
-    });
-    return bytes;
+    return DrawingBytes(DrawingOf(picture), format, pngSide);
 }
 
 void SaveStressPicture(const TStressPicture& picture, const std::string& path, TPictureFormat format, int pngSide) {
-    TPictureFile file(path, StressPictureBytes(picture, format, pngSide));
-    file.Commit();
+    SaveDrawing(DrawingOf(picture), path, format, pngSide);
 }
 
 TImage RenderStressImage(const TStressPicture& picture, int side) { return RenderDrawing(DrawingOf(picture), side); }

@@ -6,6 +6,7 @@
 
 #include "conversion/record_writer.h"
 #include "formats/catalogue_fields.h"
+#include "platform/command_line.h"
 #include "plot_step.h"
 
 namespace pelvaro::convert {
@@ -38,12 +39,6 @@ struct TOptions {
     bool Help = false;
     bool Version = false;
 };
-
-// The value of the option at arguments[i] given as "--name VALUE" (i then
-// moves to the value) or "--name=VALUE"; false when it is not that option,
-// and error set when the value is missing.
-bool OptionValue(const std::vector<std::string>& arguments, std::size_t& i, const std::string& name,
-                 std::string& value, std::string& error);
 
 // Fills options; returns an empty text, or the usage error.
 std::string ParseArguments(const std::vector<std::string>& arguments, TOptions& options);

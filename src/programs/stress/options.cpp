@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/command_line.h"
+
 #if PELVARO_HAVE_PLOT
 #include "plot/stereonet.h"
 #endif
@@ -110,24 +112,6 @@ constexpr const char* kUsage =
     "  pelvaro-stress faults.txt --planes given --bootstrap 1000 --format json\n"
     "  pelvaro-stress catalogue.csv --header --cells 1,1 --mechanisms fits.csv\n";
 
-bool Value(const std::vector<std::string>& arguments, std::size_t& i, const std::string& name, std::string& value,
-           std::string& error) {
-    const std::string& a = arguments[i];
-    if (a == name) {
-        if (i + 1 == arguments.size()) {
-            error = "option '" + name + "' needs a value";
-        } else {
-            value = arguments[++i];
-        }
-        return true;
-    }
-    if (a.rfind(name + "=", 0) == 0) {
-        value = a.substr(name.size() + 1);
-        return true;
-    }
-    return false;
-}
-
 bool Number(const std::string& text, double& value) {
     if (text.empty() || text.front() == '+') return false;
     const char* end = text.data() + text.size();
@@ -203,9 +187,9 @@ std::string ParseArguments(const std::vector<std::string>& arguments, TStressOpt
             o.Version = true;
         } else if (a == "--header") {
             o.Header = true;
-        } else if (Value(arguments, i, "-o", v, error) || Value(arguments, i, "--output", v, error)) {
+        } else if (OptionValue(arguments, i, "-o", v, error) || OptionValue(arguments, i, "--output", v, error)) {
             if (error.empty()) o.Output = v == "-" ? std::string() : v;
-        } else if (Value(arguments, i, "--format", v, error)) {
+        } else if (OptionValue(arguments, i, "--format", v, error)) {
             if (!error.empty()) {
             } else if (v == "text") {
                 o.Format = TReportFormat::Text;
@@ -216,7 +200,7 @@ std::string ParseArguments(const std::vector<std::string>& arguments, TStressOpt
             } else {
                 problem = Bad("--format", v, "expected text, json or csv");
             }
-        } else if (Value(arguments, i, "--input", v, error)) {
+        } else if (OptionValue(arguments, i, "--input", v, error)) {
             if (!error.empty()) {
             } else if (v == "nied") {
                 o.InputKind = TInputKind::Nied;
@@ -228,13 +212,13 @@ std::string ParseArguments(const std::vector<std::string>& arguments, TStressOpt
                 problem = Bad("--input", v, "expected nied, meca-a or meca-c");
             }
             inputGiven = true;
-        } else if (Value(arguments, i, "--columns", v, error)) {
+        } else if (OptionValue(arguments, i, "--columns", v, error)) {
             if (error.empty()) {
                 const std::string why = formats::ParseColumnsOption(v, o.Columns);
                 if (!why.empty()) problem = Bad("--columns", v, why);
                 columnsGiven = true;
             }
-        } else if (Value(arguments, i, "--planes", v, error)) {
+        } else if (OptionValue(arguments, i, "--planes", v, error)) {
             if (!error.empty()) {
             } else if (v == "given") {
                 o.Settings.Planes = stress::TPlaneRule::Given;
@@ -243,50 +227,50 @@ std::string ParseArguments(const std::vector<std::string>& arguments, TStressOpt
             } else {
                 problem = Bad("--planes", v, "expected given or instability");
             }
-        } else if (Value(arguments, i, "--friction", v, error)) {
+        } else if (OptionValue(arguments, i, "--friction", v, error)) {
             if (error.empty()) problem = Friction(v, o.Settings.Friction);
-        } else if (Value(arguments, i, "--iterations", v, error)) {
+        } else if (OptionValue(arguments, i, "--iterations", v, error)) {
             if (error.empty()) problem = count("--iterations", o.Settings.Iterations, 1);
-        } else if (Value(arguments, i, "--noise", v, error)) {
+        } else if (OptionValue(arguments, i, "--noise", v, error)) {
             if (error.empty()) problem = count("--noise", o.Settings.NoiseRealizations, 0);
             o.NoiseGiven = true;
-        } else if (Value(arguments, i, "--noise-degrees", v, error)) {
+        } else if (OptionValue(arguments, i, "--noise-degrees", v, error)) {
             if (error.empty() && !Number(v, o.Settings.NoiseDegrees)) problem = Bad("--noise-degrees", v, "expected a number");
-        } else if (Value(arguments, i, "--bootstrap", v, error)) {
+        } else if (OptionValue(arguments, i, "--bootstrap", v, error)) {
             if (error.empty()) problem = count("--bootstrap", o.Settings.BootstrapRealizations, 0);
             bootstrapGiven = true;
-        } else if (Value(arguments, i, "--flip", v, error)) {
+        } else if (OptionValue(arguments, i, "--flip", v, error)) {
             if (error.empty() && !Number(v, o.Settings.Flip)) problem = Bad("--flip", v, "expected a number");
-        } else if (Value(arguments, i, "--confidence", v, error)) {
+        } else if (OptionValue(arguments, i, "--confidence", v, error)) {
             if (error.empty() && !Number(v, o.Settings.Confidence)) problem = Bad("--confidence", v, "expected a number");
-        } else if (Value(arguments, i, "--seed", v, error)) {
+        } else if (OptionValue(arguments, i, "--seed", v, error)) {
             long long seed;
             if (error.empty() && (!Whole(v, seed) || seed < 0)) {
                 problem = Bad("--seed", v, "expected a whole number of at least 0");
             } else if (error.empty()) {
                 o.Settings.Seed = static_cast<std::uint64_t>(seed);
             }
-        } else if (Value(arguments, i, "--threads", v, error)) {
+        } else if (OptionValue(arguments, i, "--threads", v, error)) {
             if (error.empty()) problem = count("--threads", o.Settings.Threads, 1);
-        } else if (Value(arguments, i, "--mechanisms", v, error)) {
+        } else if (OptionValue(arguments, i, "--mechanisms", v, error)) {
             o.MechanismsFile = v;
-        } else if (Value(arguments, i, "--realizations", v, error)) {
+        } else if (OptionValue(arguments, i, "--realizations", v, error)) {
             o.RealizationsFile = v;
-        } else if (Value(arguments, i, "--group-by", v, error)) {
+        } else if (OptionValue(arguments, i, "--group-by", v, error)) {
             o.GroupBy = v;
             if (error.empty() && v.empty()) problem = Bad("--group-by", v, "expected a column name");
-        } else if (Value(arguments, i, "--cells", v, error)) {
+        } else if (OptionValue(arguments, i, "--cells", v, error)) {
             const std::size_t comma = v.find(',');
             if (error.empty() && (comma == std::string::npos || !Number(v.substr(0, comma), o.CellLon) ||
                                   !Number(v.substr(comma + 1), o.CellLat) || !(o.CellLon > 0) || !(o.CellLat > 0))) {
                 problem = Bad("--cells", v, "expected two sizes above 0 in degrees, LON,LAT");
             }
             o.Cells = true;
-        } else if (Value(arguments, i, "--min-per-cell", v, error)) {
+        } else if (OptionValue(arguments, i, "--min-per-cell", v, error)) {
             int n = 0;
             if (error.empty()) problem = count("--min-per-cell", n, 1);
             o.MinPerCell = static_cast<std::size_t>(n);
-        } else if (Value(arguments, i, "--plot", v, error)) {
+        } else if (OptionValue(arguments, i, "--plot", v, error)) {
 #if !PELVARO_HAVE_PLOT
             return "option '--plot' is not available in this build";
 #else
@@ -299,7 +283,7 @@ std::string ParseArguments(const std::vector<std::string>& arguments, TStressOpt
                 o.PlotFile = v;
             }
 #endif
-        } else if (Value(arguments, i, "--plot-kind", v, error)) {
+        } else if (OptionValue(arguments, i, "--plot-kind", v, error)) {
             if (error.empty()) {
                 if (v == "stress") o.PlotKind = TPictureKind::Stress;
                 else if (v == "mohr") o.PlotKind = TPictureKind::Mohr;
@@ -307,7 +291,7 @@ std::string ParseArguments(const std::vector<std::string>& arguments, TStressOpt
                 else problem = Bad("--plot-kind", v, "expected stress, mohr or ratio");
             }
             if (withoutPlot.empty()) withoutPlot = "--plot-kind";
-        } else if (Value(arguments, i, "--size", v, error)) {
+        } else if (OptionValue(arguments, i, "--size", v, error)) {
             long long n = 0;
             if (error.empty() && (!Whole(v, n) || n < 100 || n > 10000)) {
                 problem = Bad("--size", v, "expected pixels from 100 to 10000");
