@@ -18,58 +18,10 @@ stress="$build/bin/pelvaro-stress"
 mkdir -p "$out"
 rm -f "$out"/*.png
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-display=":${XVFB_DISPLAY_NUMBER:-91}"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || { echo "stress_xvfb: Xvfb did not start" >&2; exit 1; }
-openbox >"$out/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
-
-fail() {
-  import -window root "$out/failure.png" 2>/dev/null || true
-  echo "stress_xvfb: $*" >&2
-  exit 1
-}
-step=0
-shot() {
-  step=$((step + 1))
-  sleep 0.6
-  import -window root "$out/$(printf '%02d' "$step")-$1.png"
-}
-pattern() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[][\.*^$]/\\&/g')"; }
-wait_title() {
-  window_id=""
-  for _ in $(seq 400); do
-    window_id=$(xdotool search --onlyvisible --limit 1 --name "$(pattern "$1")" 2>/dev/null | head -n 1) || true
-    [ -n "$window_id" ] && break
-    sleep 0.1
-  done
-  [ -n "$window_id" ] || fail "no window '$1' appeared"
-  sleep 0.3
-  xdotool mousemove --window "$window_id" "${2:-30}" "${3:-30}" 2>/dev/null || true
-  xdotool windowactivate --sync "$window_id" 2>/dev/null || xdotool windowfocus "$window_id" 2>/dev/null || true
-  sleep 0.3
-}
-wait_gone() {
-  for _ in $(seq 200); do
-    xdotool search --onlyvisible --name "$(pattern "$1")" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "window '$1' did not close"
-}
-wait_file() { for _ in $(seq 100); do [ -s "$1" ] && return 0; sleep 0.1; done; fail "$1 was not written"; }
-
+name=stress_xvfb
+default_display=91
+# shellcheck source=../support/x_session.sh
+source "$root/tests/support/x_session.sh"
 grep -v "^%" "$root/tests/stress/data/West_Bohemia_mechanisms.dat" >"$work/faults.txt"
 (cd "$work" && LC_ALL=C.UTF-8 exec "$program") >"$out/pelvaro.log" 2>&1 &
 app=$!
