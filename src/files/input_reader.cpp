@@ -113,6 +113,32 @@ TNumber ParseNumber(const char* s, std::size_t n) {
     return {true, value};
 }
 
+// Whether ParseNumber takes the token as a value that a single holds, as the
+// counting pass asks. Without an exponent, and with at most 38 digits before
+// the point once leading zeros are dropped, the value lies below 10^38
+// whatever the digits are (a token has at most kMaxToken characters, so their
+// accumulation stays far inside the extended range): the syntax alone
+// decides, and the digits need no arithmetic. Anything else takes the full
+// rule.
+bool IsSingleNumber(const char* s, std::size_t n) {
+    std::size_t i = 0;
+    if (i < n && (s[i] == '+' || s[i] == '-')) {
+        ++i;
+        if (i == n) return false;
+    }
+    int integerDigits = 0;
+    for (; i < n && IsDigit(s[i]); ++i) integerDigits += integerDigits > 0 || s[i] != '0';
+    if (i < n && s[i] == '.') {
+        for (++i; i < n && IsDigit(s[i]); ++i) {
+        }
+    }
+    if (i == n && integerDigits <= 38) return true;
+    const TNumber number = ParseNumber(s, n);
+    // An overflow to infinity raises a flag that must reach no later test.
+    if (std::isinf(number.Value)) ClearFloatingPointErrors();
+    return number.Valid && !IsTooLargeForSingle(number.Value);
+}
+
 // One pass over the input: the read position, the line (for messages) and
 // the pending error of the current input record.
 class TRecordScanner {
@@ -120,36 +146,28 @@ public:
     TRecordScanner(TByteSource& source, const std::string& sourceName) : source_(source), sourceName_(sourceName) {}
 
     // Reads one number: 0 at the end of data; an invalid token notes error
-    // 106 and gives 0. With tooLargeIsInvalid, a value that cannot be stored
-    // in single precision counts as an invalid token as well.
-    Extended ReadNumber(bool tooLargeIsInvalid) {
-        SkipBlanks();
-        if (Peek() < 0) return 0;
-        const long long tokenLine = line_;
-        char token[kMaxToken];
-        std::size_t length = 0;
-        bool tooLong = false;
-        for (int c = Peek(); c > ' '; c = Peek()) {
-            if (length < kMaxToken) {
-                token[length++] = static_cast<char>(c);
-            } else {
-                tooLong = true;
-            }
-            ++position_;
-        }
-        TNumber number = tooLong ? TNumber{} : ParseNumber(token, length);
+    // 106 and gives 0.
+    Extended ReadNumber() {
+        TToken token;
+        if (!ReadToken(token)) return 0;
+        TNumber number = token.TooLong ? TNumber{} : ParseNumber(token.Text, token.Length);
         // The only error flag our own arithmetic can raise is the overflow
         // of a value that came out infinite, which is handled here; clear it
         // so that it reaches no later test. Inexact and underflow are silent.
         if (std::isinf(number.Value)) ClearFloatingPointErrors();
-        if (number.Valid && tooLargeIsInvalid && IsTooLargeForSingle(number.Value)) number.Valid = false;
         if (!number.Valid) {
-            std::string tokenText(token, length);
-            if (tooLong) tokenText += "...";
-            NoteInvalidNumber(tokenLine, std::move(tokenText));
+            NoteInvalidNumber(token);
             return 0;
         }
         return number.Value;
+    }
+
+    // Takes one number as the counting pass does: an invalid token, and one
+    // whose value cannot be stored in single precision, note error 106.
+    void SkipNumber() {
+        TToken token;
+        if (!ReadToken(token)) return;
+        if (token.TooLong || !IsSingleNumber(token.Text, token.Length)) NoteInvalidNumber(token);
     }
 
     // Drops everything up to and including the next LF, or to the end of data.
@@ -186,6 +204,29 @@ public:
     }
 
 private:
+    struct TToken {
+        long long Line = 0;
+        char Text[kMaxToken];
+        std::size_t Length = 0;
+        bool TooLong = false;  // only its first kMaxToken characters are kept
+    };
+
+    // The next blank-separated token; false at the end of data.
+    bool ReadToken(TToken& token) {
+        SkipBlanks();
+        if (Peek() < 0) return false;
+        token.Line = line_;
+        for (int c = Peek(); c > ' '; c = Peek()) {
+            if (token.Length < kMaxToken) {
+                token.Text[token.Length++] = static_cast<char>(c);
+            } else {
+                token.TooLong = true;
+            }
+            ++position_;
+        }
+        return true;
+    }
+
     // The next byte, or -1 at the end of data (end of input, a byte 26 or a
     // failed read). Nothing past a byte 26 is looked at.
     int Peek() {
@@ -226,11 +267,12 @@ private:
         }
     }
 
-    void NoteInvalidNumber(long long line, std::string token) {
+    void NoteInvalidNumber(const TToken& token) {
         if (pendingCode_ != 0) return;
         pendingCode_ = io_codes::InvalidNumber;
-        pendingLine_ = line;
-        pendingToken_ = std::move(token);
+        pendingLine_ = token.Line;
+        pendingToken_.assign(token.Text, token.Length);
+        if (token.TooLong) pendingToken_ += "...";
     }
 
     TByteSource& source_;
@@ -251,7 +293,7 @@ std::int32_t CountPass(TByteSource& source, const std::string& sourceName) {
     TRecordScanner scanner(source, sourceName);
     std::int32_t count = 0;
     while (!scanner.AtEndOfData()) {
-        for (int k = 0; k < 3; ++k) scanner.ReadNumber(true);
+        for (int k = 0; k < 3; ++k) scanner.SkipNumber();
         scanner.SkipRestOfLine();
         scanner.RaisePending();
         if (count == std::numeric_limits<std::int32_t>::max()) throw EInOutError(kNotEnoughMemory, sourceName);
@@ -271,9 +313,9 @@ float StoreValue(Extended value) {
 
 // One input record of the value pass into d.
 void ReadRecordValues(TRecordScanner& scanner, TDat& d) {
-    d.Strike = StoreValue(scanner.ReadNumber(false));
-    d.Dip = StoreValue(scanner.ReadNumber(false));
-    d.Rake = StoreValue(scanner.ReadNumber(false));
+    d.Strike = StoreValue(scanner.ReadNumber());
+    d.Dip = StoreValue(scanner.ReadNumber());
+    d.Rake = StoreValue(scanner.ReadNumber());
     scanner.SkipRestOfLine();
     scanner.RaisePending();
 }
@@ -297,7 +339,7 @@ std::vector<long long> LinePass(TByteSource& source, const std::string& sourceNa
     std::vector<long long> lines(1, 0);
     while (!scanner.AtEndOfData()) {
         lines.push_back(scanner.Line());
-        for (int k = 0; k < 3; ++k) scanner.ReadNumber(true);
+        for (int k = 0; k < 3; ++k) scanner.SkipNumber();
         scanner.SkipRestOfLine();
     }
     ClearFloatingPointErrors();
@@ -488,7 +530,7 @@ std::int32_t CountInRuns(TRunSource& source, const std::string& sourceName, int 
                     scanner.RaisePending();
                     break;
                 }
-                for (int k = 0; k < 3; ++k) scanner.ReadNumber(true);
+                for (int k = 0; k < 3; ++k) scanner.SkipNumber();
                 scanner.SkipRestOfLine();
                 scanner.RaisePending();
                 ++run.Count;

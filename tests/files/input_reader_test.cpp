@@ -135,6 +135,11 @@ const ValueCase kValueCases[] = {
     {"1e-4940", 0x00000000},           // beyond the extended range
     {"3.4028235e38", 0x7f7fffff},
     {"3.4028235677973366e38", 0x7f7fffff},  // just below the rounding to overflow
+    // Long runs of digits without an exponent, on both sides of 38 digits
+    // before the point (leading zeros aside).
+    {"99999999999999999999999999999999999999", 0x7e967699},
+    {"-00000099999999999999999999999999999999999999.9", 0xfe967699},
+    {"340282346638528859811704183484516925440", 0x7f7fffff},
     // The decimal passes through extended precision before it is rounded to
     // single: a value just above a single tie lands on the tie and goes to
     // even, where a direct rounding would go up.
@@ -209,6 +214,10 @@ const InvalidCase kInvalidCases[] = {
     {"TooLargeNegative", "1 2 -1e39\n", 1, "-1e39"},
     {"JustAboveTheLargestSingle", "3.4028235677973367e38 0 0\n", 1, "3.4028235677973367e38"},
     {"BeyondTheExtendedRange", "1e5000 0 0\n", 1, "1e5000"},
+    {"ThirtyNineDigits", "0 0 340282357000000000000000000000000000000\n", 1,
+     "340282357000000000000000000000000000000"},
+    {"ThirtyNineDigitsAfterZeros", "0 -000400000000000000000000000000000000000000.5 0\n", 1,
+     "-000400000000000000000000000000000000000000.5"},
     {"ExponentBeyond32Bits", "1 1e99999999999 0\n", 1, "1e99999999999"},
 };
 
