@@ -24,7 +24,7 @@ public:
         angles_.resize(n);
         vectors_.resize(n);
         lines_.assign(n, 0);
-        const std::vector<TDat>& data = run.Given->Data;
+        const TDatArray& data = run.Given->Data;
         for (std::size_t i = 0; i < n; ++i) {
             const TDat& d = data[static_cast<std::size_t>(first) + i];
             angles_[i] = {d.Strike, d.Dip, d.Rake};

@@ -65,7 +65,7 @@ char SenseOfRakeOf(float rake) {
 }  // namespace
 
 void ResizeData(TDataSet& set, std::int32_t n) {
-    std::vector<TDat>().swap(set.Data);
+    TDatArray().swap(set.Data);
     set.Data.resize(n < 0 ? 0 : static_cast<std::size_t>(n) + 1);
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/large_memory.h"
 
 namespace pelvaro {
 
@@ -22,10 +23,14 @@ struct TDat {
     std::string_view SenseText() const { return Sense == 0 ? std::string_view{} : std::string_view{&Sense, 1}; }
 };
 
+// The records of a data set, in memory for large arrays: a million of them
+// take 32 MB.
+using TDatArray = std::vector<TDat, TLargeAllocator<TDat>>;
+
 // Records 1..DataCount hold the data; record 0 is never used.
 struct TDataSet {
     std::int32_t DataCount = 0;
-    std::vector<TDat> Data = std::vector<TDat>(21);
+    TDatArray Data = TDatArray(21);
 };
 
 // Where the passes write their texts: column 1..8, row = record index.

@@ -320,7 +320,7 @@ void ReadRecordValues(TRecordScanner& scanner, TDat& d) {
     scanner.RaisePending();
 }
 
-void ValuePass(TByteSource& source, const std::string& sourceName, std::int32_t count, std::vector<TDat>& data) {
+void ValuePass(TByteSource& source, const std::string& sourceName, std::int32_t count, TDatArray& data) {
     if (count > 0 && data.size() <= static_cast<std::size_t>(count)) {
         throw std::invalid_argument("ReadRecords: the data set holds fewer records than the count");
     }
@@ -369,7 +369,7 @@ std::int32_t CountRecords(const std::string& fileName) {
     return count;
 }
 
-void ReadRecords(const std::string& fileName, std::int32_t count, std::vector<TDat>& data) {
+void ReadRecords(const std::string& fileName, std::int32_t count, TDatArray& data) {
     TFileHandle file = TFileHandle::OpenForReading(fileName);
     TFileBytes source(file, kBlockSize);
     ValuePass(source, fileName, count, data);
@@ -382,7 +382,7 @@ std::int32_t CountRecordsInText(std::string_view text, const std::string& source
 }
 
 void ReadRecordsFromText(std::string_view text, const std::string& sourceName, std::int32_t count,
-                         std::vector<TDat>& data) {
+                         TDatArray& data) {
     TTextBytes source(text, text.size());
     ValuePass(source, sourceName, count, data);
 }
@@ -579,7 +579,7 @@ std::int32_t CountInRuns(TRunSource& source, const std::string& sourceName, int 
     return CountOnOneThread(source, sourceName, runs);
 }
 
-void ReadInRuns(TRunSource& source, const std::string& sourceName, std::int32_t count, std::vector<TDat>& data,
+void ReadInRuns(TRunSource& source, const std::string& sourceName, std::int32_t count, TDatArray& data,
                 const TRecordRuns& runs) {
     if (!runs.Start.empty() && !RunsAreOrdered(runs, source.Size(), std::numeric_limits<std::int32_t>::max() - 1)) {
         throw std::invalid_argument("ReadRecords: runs that the counting pass cannot have found");
@@ -627,7 +627,7 @@ std::int32_t CountRecordsInText(std::string_view text, const std::string& source
 }
 
 void ReadRecordsFromText(std::string_view text, const std::string& sourceName, std::int32_t count,
-                         std::vector<TDat>& data, const TRecordRuns& runs) {
+                         TDatArray& data, const TRecordRuns& runs) {
     TTextRuns source(text);
     ReadInRuns(source, sourceName, count, data, runs);
 }
@@ -642,12 +642,12 @@ std::int32_t CountRecordsInFile(const TFileHandle& file, std::size_t size, int t
     return CountInRuns(source, sourceName, threads, runs);
 }
 
-void ReadRecordsFromFile(const TFileHandle& file, std::size_t size, std::int32_t count, std::vector<TDat>& data,
+void ReadRecordsFromFile(const TFileHandle& file, std::size_t size, std::int32_t count, TDatArray& data,
                          const TRecordRuns& runs) {
     ReadRecordsFromFile(file, size, count, data, runs, file.Path());
 }
 
-void ReadRecordsFromFile(const TFileHandle& file, std::size_t size, std::int32_t count, std::vector<TDat>& data,
+void ReadRecordsFromFile(const TFileHandle& file, std::size_t size, std::int32_t count, TDatArray& data,
                          const TRecordRuns& runs, const std::string& sourceName) {
     TFileRuns source(file, size);
     ReadInRuns(source, sourceName, count, data, runs);

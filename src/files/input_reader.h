@@ -21,13 +21,13 @@ std::int32_t CountRecords(const std::string& fileName);
 // Reads the file again and stores the three angles of input records 1..count
 // into Strike, Dip and Rake of data[1..count]; data must hold count + 1 records.
 // Fails with EInOutError, or with EOverflow for a value beyond single precision.
-void ReadRecords(const std::string& fileName, std::int32_t count, std::vector<TDat>& data);
+void ReadRecords(const std::string& fileName, std::int32_t count, TDatArray& data);
 
 // The same two passes over bytes already in memory (standard input, which can
 // be read only once); sourceName is the path that errors carry.
 std::int32_t CountRecordsInText(std::string_view text, const std::string& sourceName);
 void ReadRecordsFromText(std::string_view text, const std::string& sourceName, std::int32_t count,
-                         std::vector<TDat>& data);
+                         TDatArray& data);
 
 // Where a text splits into runs of whole input records: run k begins at byte
 // Start[k] with input record FirstRecord[k], where one pass over the text
@@ -51,20 +51,20 @@ struct TRecordRuns {
 std::int32_t CountRecordsInText(std::string_view text, const std::string& sourceName, int threads,
                                 TRecordRuns& runs);
 void ReadRecordsFromText(std::string_view text, const std::string& sourceName, std::int32_t count,
-                         std::vector<TDat>& data, const TRecordRuns& runs);
+                         TDatArray& data, const TRecordRuns& runs);
 
 // The same over a regular file that the caller holds open for reading (of
 // size bytes when it was opened), read at offsets in blocks: both passes see
 // the same bytes while the file is held. A failed read makes the pass run on
 // one thread, which meets the failure as CountRecords or ReadRecords would.
 std::int32_t CountRecordsInFile(const TFileHandle& file, std::size_t size, int threads, TRecordRuns& runs);
-void ReadRecordsFromFile(const TFileHandle& file, std::size_t size, std::int32_t count, std::vector<TDat>& data,
+void ReadRecordsFromFile(const TFileHandle& file, std::size_t size, std::int32_t count, TDatArray& data,
                          const TRecordRuns& runs);
 // The same with the errors carrying sourceName instead of the file's path (a
 // temporary copy of standard input).
 std::int32_t CountRecordsInFile(const TFileHandle& file, std::size_t size, int threads, TRecordRuns& runs,
                                 const std::string& sourceName);
-void ReadRecordsFromFile(const TFileHandle& file, std::size_t size, std::int32_t count, std::vector<TDat>& data,
+void ReadRecordsFromFile(const TFileHandle& file, std::size_t size, std::int32_t count, TDatArray& data,
                          const TRecordRuns& runs, const std::string& sourceName);
 
 // The line that each input record begins on, for messages about them:

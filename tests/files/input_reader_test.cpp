@@ -28,7 +28,7 @@ std::uint32_t FloatBits(float v) { return std::bit_cast<std::uint32_t>(v); }
 
 struct ReadResult {
     std::int32_t count = 0;
-    std::vector<TDat> data;
+    TDatArray data;
 };
 
 ReadResult ReadText(const std::string& text) {
@@ -252,7 +252,7 @@ TEST_F(ReaderTest, ValuePassTouchesOnlyTheThreeAnglesOfRecordsOneToCount) {
     marked.Saz = 3;
     marked.Spl = 4;
     marked.Sense = 'X';
-    std::vector<TDat> data(4, marked);
+    TDatArray data(4, marked);
     // Count 2 of a file with three records: the third record, even an
     // invalid one, is never read.
     ReadRecordsFromText("1 2 3\n4 5 6\nnot a number\n", "f", 2, data);
@@ -269,7 +269,7 @@ TEST_F(ReaderTest, ValuePassTouchesOnlyTheThreeAnglesOfRecordsOneToCount) {
 }
 
 TEST_F(ReaderTest, ValuePassGivesZerosWhenTheDataEndEarly) {
-    std::vector<TDat> data(5);
+    TDatArray data(5);
     data[3].Strike = 9;  // zeros are stored, not merely left
     ReadRecordsFromText("1 2 3\n4 5", "f", 4, data);
     EXPECT_EQ(data[2].Dip, 5);
@@ -279,7 +279,7 @@ TEST_F(ReaderTest, ValuePassGivesZerosWhenTheDataEndEarly) {
 }
 
 TEST_F(ReaderTest, ValuePassFailsOnAnInvalidNumberAfterStoringEarlierRecords) {
-    std::vector<TDat> data(3);
+    TDatArray data(3);
     const EInOutError e = InOutErrorOf([&] { ReadRecordsFromText("1 2 3\n4 oops 6\n", "f", 2, data); });
     EXPECT_EQ(e.ErrorCode(), io_codes::InvalidNumber);
     EXPECT_EQ(e.Line(), 2);
@@ -289,7 +289,7 @@ TEST_F(ReaderTest, ValuePassFailsOnAnInvalidNumberAfterStoringEarlierRecords) {
 
 TEST_F(ReaderTest, ValuePassRaisesOverflowForAValueTooLargeForSingle) {
     for (const char* text : {"1 2 3\n1e39 0 0\n", "1 2 3\n0 0 -3.4028235677973367e38\n", "1 2 3\n1e9999 0 0\n"}) {
-        std::vector<TDat> data(3);
+        TDatArray data(3);
         EXPECT_THROW(ReadRecordsFromText(text, "f", 2, data), EOverflow) << text;
         EXPECT_EQ(data[1].Strike, 1) << text;
     }
@@ -320,7 +320,7 @@ TEST_F(ReaderFileTest, FileAcrossBlockBoundariesReadsLikeTheText) {
     const std::int32_t count = CountRecords(path);
     const ReadResult expected = ReadText(text);
     ASSERT_EQ(count, expected.count);
-    std::vector<TDat> data(static_cast<std::size_t>(count) + 1);
+    TDatArray data(static_cast<std::size_t>(count) + 1);
     ReadRecords(path, count, data);
     for (std::int32_t i = 1; i <= count; ++i) {
         const auto k = static_cast<std::size_t>(i);
@@ -345,7 +345,7 @@ TEST_F(ReaderFileTest, FileIsClosedAfterEachPass) {
     const std::string path = testing::WriteFile(dir / "ok.txt", kTwo);
     EXPECT_EQ(CountRecords(path), 2);
     EXPECT_TRUE(testing::IsUnlocked(path));
-    std::vector<TDat> data(3);
+    TDatArray data(3);
     ReadRecords(path, 2, data);
     EXPECT_TRUE(testing::IsUnlocked(path));
     EXPECT_EQ(data[2].Rake, 60);
@@ -355,7 +355,7 @@ TEST_F(ReaderFileTest, FileChangedBetweenThePasses) {
     const std::string path = testing::WriteFile(dir / "f.txt", "1 2 3\n4 5 6\n7 8 9\n");
     const std::int32_t count = CountRecords(path);
     testing::WriteFile(path, "1 2 3\n");
-    std::vector<TDat> data(static_cast<std::size_t>(count) + 1);
+    TDatArray data(static_cast<std::size_t>(count) + 1);
     ReadRecords(path, count, data);
     EXPECT_EQ(data[1].Rake, 3);
     EXPECT_EQ(data[3].Strike, 0);
@@ -387,7 +387,7 @@ TEST_P(ReaderOpenFailureTest, BothPassesFail) {
     const std::string path = dir / c.relativePath;
     for (int pass = 0; pass < 2; ++pass) {
         const EInOutError e = InOutErrorOf([&] {
-            std::vector<TDat> data(1);
+            TDatArray data(1);
             if (pass == 0) CountRecords(path);
             else ReadRecords(path, 0, data);
         });
@@ -464,7 +464,7 @@ TEST_F(ReaderFileTest, ReadFailureFailsBothPasses) {
     const EInOutError count = InOutErrorOf([&] { CountRecords(path); });
     EXPECT_EQ(count.ErrorCode(), 1000 + EIO);
     EXPECT_EQ(std::string(count.what()), "I/O エラー (" + std::to_string(1000 + EIO) + ")");
-    std::vector<TDat> data(2);
+    TDatArray data(2);
     const EInOutError read = InOutErrorOf([&] { ReadRecords(path, 1, data); });
     EXPECT_EQ(read.ErrorCode(), 1000 + EIO);
 }

@@ -34,7 +34,7 @@ TDat Record(float faz, float fpl, float saz, float spl, char sense) {
     return d;
 }
 
-TDataSet SetOf(const std::vector<TDat>& records) {
+TDataSet SetOf(const TDatArray& records) {
     TDataSet set;
     set.Data.assign(1, Record(-1, -1, -1, -1, 'X'));  // record 0 is never written
     set.Data.insert(set.Data.end(), records.begin(), records.end());
@@ -44,7 +44,7 @@ TDataSet SetOf(const std::vector<TDat>& records) {
 
 // n records whose lines are all 28 bytes, each different.
 TDataSet NumberedSet(int n) {
-    std::vector<TDat> records;
+    TDatArray records;
     for (int i = 0; i < n; ++i) records.push_back(Record(static_cast<float>(i), 45, 100.5f, 12, "SRDN"[i % 4]));
     return SetOf(records);
 }

@@ -38,7 +38,7 @@ TEST(WindowsReaderWriter, ReadsAFileWithAUtf8Name) {
     const std::string path = testing::WriteFileBytes(dir / "入力 ü.txt", "10 20 30\r\n40 50 60 rest\r\n");
     const std::int32_t count = CountRecords(path);
     ASSERT_EQ(count, 2);
-    std::vector<TDat> data(3);
+    TDatArray data(3);
     ReadRecords(path, count, data);
     EXPECT_EQ(data[2].Strike, 40.0f);
     EXPECT_EQ(data[2].Rake, 60.0f);

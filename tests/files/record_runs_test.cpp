@@ -32,8 +32,8 @@ std::string Repeat(const std::string& pattern, std::size_t bytes) {
     return text;
 }
 
-std::vector<TDat> ReadAll(std::string_view text, std::int32_t count) {
-    std::vector<TDat> data(static_cast<std::size_t>(count) + 1);
+TDatArray ReadAll(std::string_view text, std::int32_t count) {
+    TDatArray data(static_cast<std::size_t>(count) + 1);
     ReadRecordsFromText(text, kName, count, data);
     return data;
 }
@@ -45,7 +45,7 @@ bool SameAngles(const TDat& a, const TDat& b) {
 }
 
 // Index of the first record where two reads differ (0 when none does).
-std::size_t FirstDifference(const std::vector<TDat>& a, std::size_t aFrom, const std::vector<TDat>& b,
+std::size_t FirstDifference(const TDatArray& a, std::size_t aFrom, const TDatArray& b,
                             std::size_t bFrom, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i)
         if (!SameAngles(a[aFrom + i], b[bFrom + i])) return i + 1;
@@ -92,7 +92,7 @@ TEST(RecordRunsTest, EveryRunBeginsWhereOnePassBeginsARecord) {
             ASSERT_GE(runs.Start.size(), c.minRuns);
             EXPECT_EQ(runs.Start[0], 0u);
             EXPECT_EQ(runs.FirstRecord[0], 1);
-            const std::vector<TDat> whole = ReadAll(text, count);
+            const TDatArray whole = ReadAll(text, count);
             for (std::size_t k = 1; k < runs.Start.size(); ++k) {
                 SCOPED_TRACE(::testing::Message() << "run " << k << " at byte " << runs.Start[k]);
                 const std::size_t start = runs.Start[k];
@@ -108,13 +108,13 @@ TEST(RecordRunsTest, EveryRunBeginsWhereOnePassBeginsARecord) {
                 const std::string_view rest = text.substr(start);
                 const std::int32_t restCount = CountRecordsInText(rest, kName);
                 ASSERT_EQ(restCount, count - first + 1);
-                const std::vector<TDat> tail = ReadAll(rest, restCount);
+                const TDatArray tail = ReadAll(rest, restCount);
                 EXPECT_EQ(FirstDifference(whole, static_cast<std::size_t>(first), tail, 1,
                                           static_cast<std::size_t>(restCount)),
                           0u);
             }
             // The value pass in the runs stores what one pass stores.
-            std::vector<TDat> inRuns(static_cast<std::size_t>(count) + 1);
+            TDatArray inRuns(static_cast<std::size_t>(count) + 1);
             ReadRecordsFromText(text, kName, count, inRuns, runs);
             EXPECT_EQ(FirstDifference(whole, 1, inRuns, 1, static_cast<std::size_t>(count)), 0u);
         }
@@ -158,7 +158,7 @@ TEST(RecordRunsTest, RunsOutOfOrderAreRefused) {
     TRecordRuns runs;
     const std::int32_t count = CountRecordsInText(text, kName, 2, runs);
     ASSERT_EQ(runs.Start.size(), 2u);
-    std::vector<TDat> data(static_cast<std::size_t>(count) + 1);
+    TDatArray data(static_cast<std::size_t>(count) + 1);
     for (const auto& spoil : std::vector<void (*)(TRecordRuns&)>{
              [](TRecordRuns& r) { r.Start[0] = 6; },
              [](TRecordRuns& r) { r.FirstRecord[1] = r.FirstRecord[0]; },

@@ -283,7 +283,7 @@ TEST_F(CatalogueTest, NumbersGiveTheSinglesOfTheInputReader) {
     }
     const std::int32_t count = CountRecordsInText(nied, "n.txt");
     ASSERT_EQ(count, static_cast<std::int32_t>(texts.size()));
-    std::vector<TDat> data(static_cast<std::size_t>(count) + 1);
+    TDatArray data(static_cast<std::size_t>(count) + 1);
     ReadRecordsFromText(nied, "n.txt", count, data);
     const auto back = ReadCatalogue(csv, Columns("strike=1,dip=2,rake=3"), 1000);
     ASSERT_EQ(back.Entries.size(), texts.size());

@@ -331,7 +331,7 @@ TEST_F(WriterTest, WrittenFilesReadBackToTheSameSingles) {
     std::mt19937 random(8);
     std::uniform_int_distribution<int> tenths(-3600, 7200);
     std::string catalogue = "ID,Lat,Lon,Depth(km),Strike,Dip,Rake,Mw\n";
-    std::vector<TDat> given, aux;
+    TDatArray given, aux;
     for (int i = 0; i < 3000; ++i) {
         const float a[6] = {i % 2 ? tenths(random) / 10.0f : std::bit_cast<float>(static_cast<std::uint32_t>(random()) & 0x437fffffu),
                             std::abs(tenths(random)) % 901 / 10.0f, tenths(random) / 20.0f, tenths(random) / 7.0f,

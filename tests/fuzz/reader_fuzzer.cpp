@@ -29,6 +29,7 @@ namespace {
 using pelvaro::EInOutError;
 using pelvaro::EOverflow;
 using pelvaro::TDat;
+using pelvaro::TDatArray;
 
 [[noreturn]] void Fail(const std::string& what) {
     std::fprintf(stderr, "reader fuzzer: %s\n", what.c_str());
@@ -294,7 +295,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     TDat marked;
     marked.Faz = marked.Fpl = marked.Saz = marked.Spl = 7;
     marked.Sense = 'X';
-    std::vector<TDat> data(records + 2, marked);
+    TDatArray data(records + 2, marked);
     data[0].Strike = data[0].Dip = data[0].Rake = 7;
     for (std::size_t i = 1; i < data.size(); ++i) data[i].Strike = data[i].Dip = data[i].Rake = 0;
     const auto toRead = static_cast<std::int32_t>(plain.Failed ? records : records + 1);
@@ -339,7 +340,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                 onDisk.Line == inMemory.Line && onDisk.Token == inMemory.Token,
             "the file gives another count or error than the text");
     if (!onDisk.Failed) {
-        std::vector<TDat> fromFile(records + 1);
+        TDatArray fromFile(records + 1);
         pelvaro::ReadRecords(gFilePath, onDisk.Count, fromFile);
         for (std::size_t i = 1; i <= records; ++i) CheckRecord(fromFile[i], plain.Records[i - 1], i, "file pass");
     }

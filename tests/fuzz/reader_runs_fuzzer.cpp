@@ -30,6 +30,7 @@ namespace {
 using pelvaro::EInOutError;
 using pelvaro::EOverflow;
 using pelvaro::TDat;
+using pelvaro::TDatArray;
 using pelvaro::TRecordRuns;
 
 [[noreturn]] void Fail(const std::string& what) {
@@ -73,7 +74,7 @@ TOutcome Count(Pass pass) {
 // The angles the value pass stores, or what it raised.
 template <class Pass>
 std::string Values(std::int32_t count, Pass pass) {
-    std::vector<TDat> data(static_cast<std::size_t>(count) + 1);
+    TDatArray data(static_cast<std::size_t>(count) + 1);
     try {
         pass(data);
     } catch (const EOverflow&) {
@@ -196,14 +197,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             }
         }
         const std::string expected =
-            Values(one.Count, [&](std::vector<TDat>& d) { pelvaro::ReadRecordsFromText(text, name, one.Count, d); });
+            Values(one.Count, [&](TDatArray& d) { pelvaro::ReadRecordsFromText(text, name, one.Count, d); });
         Require(Values(one.Count,
-                       [&](std::vector<TDat>& d) {
+                       [&](TDatArray& d) {
                            pelvaro::ReadRecordsFromText(text, name, one.Count, d, textRuns);
                        }) == expected,
                 "in memory, the value pass in runs stores other angles");
         Require(Values(one.Count,
-                       [&](std::vector<TDat>& d) {
+                       [&](TDatArray& d) {
                            pelvaro::ReadRecordsFromFile(file, text.size(), one.Count, d, fileRuns);
                        }) == expected,
                 "from the file, the value pass in runs stores other angles");

@@ -53,7 +53,7 @@ struct Outcome {
     int code = 0;                  // its error number
     long long line = 0;            // and the line of the invalid number
     std::string token;
-    std::vector<TDat> data;        // what the value pass stored
+    TDatArray data;        // what the value pass stored
     long growthKiB = 0;            // peak resident memory above the start
 };
 
@@ -102,7 +102,7 @@ TEST_F(HostileTest, OneTokenOfHundredsOfMegabytes) {
     EXPECT_LT(o.growthKiB, kPassGrowthKiB);
 
     // The value pass fails on it as well.
-    std::vector<TDat> data(2);
+    TDatArray data(2);
     try {
         ReadRecords(path, 1, data);
         ADD_FAILURE() << "the value pass read the token";
@@ -256,7 +256,7 @@ TEST_F(HostileTest, ExponentsBeyondTheExtendedRange) {
         SCOPED_TRACE(c.token);
         ASSERT_LE(c.token.size(), 64u) << "a longer token is invalid for its length alone";
         const std::string text = "1 2 3\n" + c.token + " 5 6\n";
-        std::vector<TDat> data(3);
+        TDatArray data(3);
         if (c.tooLarge) {
             try {
                 CountRecordsInText(text, "f");

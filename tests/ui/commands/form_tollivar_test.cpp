@@ -127,7 +127,7 @@ TEST_F(FormTollivarTest, CancelledOpenChangesNothing) {
 TEST_F(FormTollivarTest, CountingPassFailureShowsInvalidDataFormatAndKeepsEverything) {
     Open(folder.Write("good.txt", kThreeFaults));
     const auto before = window.Snapshot();
-    const std::vector<TDat> dataBefore = form.DataSet().Data;
+    const TDatArray dataBefore = form.DataSet().Data;
     const struct {
         const char* name;
         std::string path;
@@ -204,7 +204,7 @@ TEST_F(FormTollivarTest, FailedValuePassKeepsTheStateReachedAndReportsTheError) 
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c <= 8; ++c) EXPECT_EQ(window.Cell(c, r), oldRows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
     }
-    const std::vector<TDat>& data = form.DataSet().Data;
+    const TDatArray& data = form.DataSet().Data;
     ASSERT_EQ(data.size(), 4u);
     EXPECT_EQ(data[1].Strike, 11.0f);
     EXPECT_EQ(data[1].Rake, 31.0f);
