@@ -1,7 +1,9 @@
 // Fault records and slip attitudes.
 #include "faultdata/fault_data.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "faultdata/number_text.h"
 #include "geometry/directional_operations.h"
@@ -35,18 +37,20 @@ void TakeFaultPlane(TDat& d) {
     d.Fpl = d.Dip;
 }
 
+// Counted rather than branched on, as the classes of consecutive records
+// follow no pattern.
 char SenseOfClass(std::int64_t classValue) {
-    if (classValue < 30) return 'S';
-    if (classValue < 150) return 'R';
-    if (classValue < 210) return 'D';
-    if (classValue < 330) return 'N';
-    return 'S';
+    const int bounds = (classValue >= 30) + (classValue >= 150) + (classValue >= 210) + (classValue >= 330);
+    return "SRDNS"[bounds];
 }
 
 char SenseOfRakeOf(float rake) {
     const float c = directional_steps::RealModOf(Single(X(rake) + 7200.0L), 360.0f);
     return SenseOfClass(Round(X(c)));
 }
+
+// v negated when flip is the sign bit, v itself when it is 0.
+float FlipSign(float v, std::uint32_t flip) { return std::bit_cast<float>(std::bit_cast<std::uint32_t>(v) ^ flip); }
 
 // Not inlined into the loop of the pass, which is faster so.
 [[gnu::noinline]] void TakeSlipLine(TDat& d) {
@@ -56,7 +60,10 @@ char SenseOfRakeOf(float rake) {
     // The sense is kept even when a later step fails.
     d.Sense = SenseOfRakeOf(d.Rake);
     // Take the line at its lower end; an exactly horizontal vector stays.
-    if (v.z > 0.0f) v = NegateVec(v);
+    // The sign bits are flipped rather than branched on: which end points
+    // up is as good as random from one record to the next.
+    const std::uint32_t flip = static_cast<std::uint32_t>(v.z > 0.0f) << 31;
+    v = TVec3{FlipSign(v.x, flip), FlipSign(v.y, flip), FlipSign(v.z, flip)};
     const TAnglePair azPl = VecToAzPlOf(v);
     d.Saz = RealModOf(Single(X(azPl.first) + 720.0L), 360.0f);
     d.Spl = azPl.second;
