@@ -305,10 +305,13 @@ std::int32_t CountPass(TByteSource& source, const std::string& sourceName) {
 }
 
 // A value of the value pass stored in single precision; one too large for
-// it fails before it is rounded.
+// it fails before it is rounded. Nothing is left to test after the rounding:
+// the flags are clear here (ReadNumber clears the one a number can raise)
+// and a finite value below the overflow point rounds to single without
+// raising any.
 float StoreValue(Extended value) {
     if (IsTooLargeForSingle(value)) throw EOverflow();
-    return Single(value);
+    return RoundToSingle(value);
 }
 
 // One input record of the value pass into d.
