@@ -32,9 +32,15 @@ const TVec3& StartVector() {
     return u;
 }
 
-void TakeFaultPlane(TDat& d) {
-    d.Faz = directional_steps::RealModOf(Single((X(d.Strike) + 90.0L) + 720.0L), 360.0f);
+template <bool kChecked>
+void FaultPlaneSteps(TDat& d) {
+    using namespace directional_steps;
+    d.Faz = RealModOf<kChecked>(StoreOf<kChecked>((X(d.Strike) + 90.0L) + 720.0L), 360.0f);
     d.Fpl = d.Dip;
+}
+
+void TakeFaultPlane(TDat& d) {
+    directional_steps::TakeCheckedOnce(d, []<bool kChecked>(TDat& r) { FaultPlaneSteps<kChecked>(r); });
 }
 
 // Counted rather than branched on, as the classes of consecutive records
@@ -44,29 +50,36 @@ char SenseOfClass(std::int64_t classValue) {
     return "SRDNS"[bounds];
 }
 
+template <bool kChecked = true>
 char SenseOfRakeOf(float rake) {
-    const float c = directional_steps::RealModOf(Single(X(rake) + 7200.0L), 360.0f);
+    using namespace directional_steps;
+    const float c = RealModOf<kChecked>(StoreOf<kChecked>(X(rake) + 7200.0L), 360.0f);
     return SenseOfClass(Round(X(c)));
 }
 
 // v negated when flip is the sign bit, v itself when it is 0.
 float FlipSign(float v, std::uint32_t flip) { return std::bit_cast<float>(std::bit_cast<std::uint32_t>(v) ^ flip); }
 
-// Not inlined into the loop of the pass, which is faster so.
-[[gnu::noinline]] void TakeSlipLine(TDat& d) {
+template <bool kChecked>
+void SlipLineSteps(TDat& d) {
     using namespace directional_steps;
-    const TMatrix3 m = EulerMatrixOf(d.Dip, Single(90.0L - X(d.Strike)), d.Rake);
-    TVec3 v = MulMatVecOf(m, StartVector());
+    const TMatrix3 m = EulerMatrixOf<kChecked>(d.Dip, StoreOf<kChecked>(90.0L - X(d.Strike)), d.Rake);
+    TVec3 v = MulMatVecOf<kChecked>(m, StartVector());
     // The sense is kept even when a later step fails.
-    d.Sense = SenseOfRakeOf(d.Rake);
+    d.Sense = SenseOfRakeOf<kChecked>(d.Rake);
     // Take the line at its lower end; an exactly horizontal vector stays.
     // The sign bits are flipped rather than branched on: which end points
     // up is as good as random from one record to the next.
     const std::uint32_t flip = static_cast<std::uint32_t>(v.z > 0.0f) << 31;
     v = TVec3{FlipSign(v.x, flip), FlipSign(v.y, flip), FlipSign(v.z, flip)};
-    const TAnglePair azPl = VecToAzPlOf(v);
-    d.Saz = RealModOf(Single(X(azPl.first) + 720.0L), 360.0f);
+    const TAnglePair azPl = VecToAzPlOf<kChecked>(v);
+    d.Saz = RealModOf<kChecked>(StoreOf<kChecked>(X(azPl.first) + 720.0L), 360.0f);
     d.Spl = azPl.second;
+}
+
+// Not inlined into the loop of the pass, which is faster so.
+[[gnu::noinline]] void TakeSlipLine(TDat& d) {
+    directional_steps::TakeCheckedOnce(d, []<bool kChecked>(TDat& r) { SlipLineSteps<kChecked>(r); });
 }
 
 }  // namespace
