@@ -1,9 +1,7 @@
 // Fault records and slip attitudes.
 #include "faultdata/fault_data.h"
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 #include "faultdata/number_text.h"
 #include "geometry/directional_operations.h"
@@ -43,11 +41,12 @@ void TakeFaultPlane(TDat& d) {
     directional_steps::TakeCheckedOnce(d, []<bool kChecked>(TDat& r) { FaultPlaneSteps<kChecked>(r); });
 }
 
-// Counted rather than branched on, as the classes of consecutive records
-// follow no pattern.
 char SenseOfClass(std::int64_t classValue) {
-    const int bounds = (classValue >= 30) + (classValue >= 150) + (classValue >= 210) + (classValue >= 330);
-    return "SRDNS"[bounds];
+    if (classValue < 30) return 'S';
+    if (classValue < 150) return 'R';
+    if (classValue < 210) return 'D';
+    if (classValue < 330) return 'N';
+    return 'S';
 }
 
 template <bool kChecked = true>
@@ -57,9 +56,6 @@ char SenseOfRakeOf(float rake) {
     return SenseOfClass(Round(X(c)));
 }
 
-// v negated when flip is the sign bit, v itself when it is 0.
-float FlipSign(float v, std::uint32_t flip) { return std::bit_cast<float>(std::bit_cast<std::uint32_t>(v) ^ flip); }
-
 template <bool kChecked>
 void SlipLineSteps(TDat& d) {
     using namespace directional_steps;
@@ -68,10 +64,7 @@ void SlipLineSteps(TDat& d) {
     // The sense is kept even when a later step fails.
     d.Sense = SenseOfRakeOf<kChecked>(d.Rake);
     // Take the line at its lower end; an exactly horizontal vector stays.
-    // The sign bits are flipped rather than branched on: which end points
-    // up is as good as random from one record to the next.
-    const std::uint32_t flip = static_cast<std::uint32_t>(v.z > 0.0f) << 31;
-    v = TVec3{FlipSign(v.x, flip), FlipSign(v.y, flip), FlipSign(v.z, flip)};
+    if (v.z > 0.0f) v = NegateVec(v);
     const TAnglePair azPl = VecToAzPlOf<kChecked>(v);
     d.Saz = RealModOf<kChecked>(StoreOf<kChecked>(X(azPl.first) + 720.0L), 360.0f);
     d.Spl = azPl.second;

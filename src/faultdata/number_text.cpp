@@ -214,16 +214,11 @@ std::size_t FormatGridNumber(float value, char* out) {
 
 std::size_t FormatFileNumber(float value, int width, char* out) {
     std::uint64_t tenths = 0;
-    if (FastTenths(value, tenths)) {
-        // The length is known beforehand: the padding goes first and the
-        // text right after it, with nothing to move.
-        const bool negative = std::signbit(value);
-        const auto len = static_cast<std::size_t>((negative && tenths != 0) + DigitCount(tenths / 10) + 2);
-        const std::size_t pad = width > 0 && len < static_cast<std::size_t>(width) ? width - len : 0;
-        for (std::size_t k = 0; k < pad; ++k) out[k] = ' ';
-        return pad + WriteFixedTenths(negative, tenths, out + pad);
-    }
-    const std::size_t len = number_text_detail::FormatRoundedGeneral(value, kFilePrecision, false, out);
+    std::size_t len = 0;
+    if (FastTenths(value, tenths))
+        len = WriteFixedTenths(std::signbit(value), tenths, out);
+    else
+        len = number_text_detail::FormatRoundedGeneral(value, kFilePrecision, false, out);
     return AlignRight(out, len, width);
 }
 

@@ -134,12 +134,10 @@ inline Extended RoundToIntegral(Extended x) {
 // Truncation toward zero into a signed 64-bit integer; EInvalidOp outside it.
 inline std::int64_t Trunc(Extended x) {
     if (!(x >= -0x1p63L && x < 0x1p63L)) RaiseInvalidOperation();
-    const Extended r = extended_detail::RoundToIntegral(x);
-    // Step back where rounding to nearest went away from zero. Computed
-    // rather than branched on: which way a fraction rounds is as good as
-    // random, and a branch on it is mispredicted half the time.
-    const int step = static_cast<int>(x >= 0 && r > x) - static_cast<int>(x < 0 && r < x);
-    return extended_detail::StoreIntegral(r - static_cast<Extended>(step));
+    Extended r = extended_detail::RoundToIntegral(x);
+    // Step back where rounding to nearest went away from zero.
+    if (x >= 0 ? r > x : r < x) r -= x >= 0 ? 1.0L : -1.0L;
+    return extended_detail::StoreIntegral(r);
 }
 
 // Rounding to the nearest integer, ties to even; EInvalidOp outside int64.
