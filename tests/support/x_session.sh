@@ -2,7 +2,8 @@
 # tests/programs/desktop/*_xvfb.sh: a scratch folder, Xvfb with openbox on the display
 # XVFB_DISPLAY_NUMBER (else the session's default), and the steps a session
 # waits and looks with. The caller sets name (for messages), out (the
-# screenshots' folder) and default_display before sourcing it.
+# screenshots' folder) and default_display before sourcing it, and may set
+# screen_w and screen_h (1280 by 1024 unless it does).
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -12,7 +13,9 @@ cleanup() {
 trap cleanup EXIT
 
 display=":${XVFB_DISPLAY_NUMBER:-$default_display}"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+screen_w=${screen_w:-1280}
+screen_h=${screen_h:-1024}
+Xvfb "$display" -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp >"$out/xvfb.log" 2>&1 &
 pids+=($!)
 export DISPLAY="$display"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
@@ -54,4 +57,14 @@ wait_gone() {
   fail "window '$1' did not close"
 }
 wait_file() { for _ in $(seq 100); do [ -s "$1" ] && return 0; sleep 0.1; done; fail "$1 was not written"; }
-
+# File > Open from the keyboard, the path typed into the dialog; waits for the
+# main window titled with the file's name.
+open_from_file_menu() {
+  xdotool key --clearmodifiers alt+f
+  sleep 0.3
+  xdotool key o
+  wait_title "Open data file in NIED format"
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+  wait_title "Pelvaro  [ $(basename "$1") ]" 300 200
+}

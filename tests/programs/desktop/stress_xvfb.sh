@@ -28,13 +28,7 @@ app=$!
 pids+=("$app")
 
 wait_title "Pelvaro" 300 200
-xdotool key --clearmodifiers alt+f
-sleep 0.3
-xdotool key o
-wait_title "Open data file in NIED format"
-xdotool type --delay 20 "$work/faults.txt"
-xdotool key Return
-wait_title "Pelvaro  [ faults.txt ]" 300 200
+open_from_file_menu "$work/faults.txt"
 main_id=$window_id
 
 # View > Stress inversion from the keyboard.

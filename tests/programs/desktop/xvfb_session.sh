@@ -21,30 +21,15 @@ drag_source="$build/bin/pelvaro-drag-source"
 mkdir -p "$out"
 rm -f "$out"/*.png
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
+name=xvfb_session
+default_display=99
 screen_w=1024
 screen_h=768
-display=":${XVFB_DISPLAY_NUMBER:-99}"
-Xvfb "$display" -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp >"$out/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || { echo "xvfb_session: Xvfb did not start" >&2; exit 1; }
+# The window manager, openbox, with its own defaults: title bars, a handle to
+# drag, double-click on the title to maximise.
+# shellcheck source=../../support/x_session.sh
+source "$root/tests/support/x_session.sh"
 
-# The window manager, with its own defaults: title bars, a handle to drag,
-# double-click on the title to maximise.
-openbox >"$out/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
-
-fail() { echo "xvfb_session: $*" >&2; exit 1; }
 # The outer frame of a client window: "x y width height".
 frame_of() {
   local x y w h l r t b
@@ -76,39 +61,6 @@ expect_unminimisable() {
   # The keyboard back to it for what follows.
   xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null || true
   sleep 0.3
-}
-
-step=0
-shot() {
-  step=$((step + 1))
-  sleep 0.4
-  import -window root "$out/$(printf '%02d' "$step")-$1.png"
-}
-pattern() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[][\.*^$]/\\&/g')"; }
-# Waits until a window with exactly this title is shown, then gives it the
-# keyboard.
-wait_title() {
-  window_id=""
-  # Generous for a busy machine.
-  for _ in $(seq 400); do
-    # A search can fail while windows come and go: try again.
-    window_id=$(xdotool search --onlyvisible --limit 1 --name "$(pattern "$1")" 2>/dev/null | head -n 1) || true
-    [ -n "$window_id" ] && break
-    sleep 0.1
-  done
-  [ -n "$window_id" ] || { echo "xvfb_session: no window '$1' appeared" >&2; exit 1; }
-  sleep 0.3
-  xdotool mousemove --window "$window_id" "${2:-30}" "${3:-30}" 2>/dev/null || true
-  xdotool windowfocus "$window_id" 2>/dev/null || true
-  sleep 0.2
-}
-wait_gone() {
-  for _ in $(seq 100); do
-    xdotool search --onlyvisible --name "$(pattern "$1")" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  echo "xvfb_session: window '$1' did not close" >&2
-  return 1
 }
 
 cp "$root/examples/faults.txt" "$work/faults.txt"
