@@ -17,12 +17,14 @@
 #include "inputs/layout_support.h"
 #include "mechanism/moment_tensor.h"
 #include "platform/messages.h"
+#include "support/formats_test_support.h"
 
 namespace pelvaro::inputs {
 namespace {
 
 using formats::TCatalogueEntry;
 using formats::TCatalogueRun;
+using formats::testing::TMessages;
 
 std::string Fixture(const std::string& name) {
     std::ifstream in(std::string(PELVARO_INPUTS_DATA) + "/" + name, std::ios::binary);
@@ -33,16 +35,6 @@ std::string Fixture(const std::string& name) {
 struct TRecord {
     TCatalogueEntry Entry;
     std::string Id, Time, Lat, Lon, Depth, Mag, MagType, TensorDc, TensorMw;
-};
-
-class TMessages {
-public:
-    TMessages() : previous_(SetMessageHandler([this](std::string_view t) { Texts.emplace_back(t); })) {}
-    ~TMessages() { SetMessageHandler(std::move(previous_)); }
-    std::vector<std::string> Texts;
-
-private:
-    MessageHandler previous_;
 };
 
 std::vector<TRecord> Read(TInputLayout layout, const std::string& text, const TLayoutOptions& options = {},
