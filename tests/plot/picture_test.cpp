@@ -17,6 +17,7 @@
 #include "platform/errors.h"
 #include "plot/stereonet.h"
 #include "support/plot_test_support.h"
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 
 namespace pelvaro::plot {
@@ -213,6 +214,20 @@ TEST(PngPicture, PAxisOfANormalFaultAtTheCentre) {
     const TNetLayout L = NetLayout(500);
     EXPECT_TRUE(Near(png.At(L.CentreX + 2, L.CentreY + 2), kPColour));
     EXPECT_TRUE(Near(png.At(L.CentreX + L.Radius - 0.5 * L.Unit, L.CentreY + 0.3 * L.Unit), kTColour));
+}
+
+// A PDF carries its creation date; SOURCE_DATE_EPOCH fixes it, so that the
+// same picture made at another time is the same file.
+TEST(PdfPicture, CreationDateFromSourceDateEpoch) {
+    TTempFolder folder;
+    const TStereonet net(Options(TPlotKind::Angelier), KnownFaults());
+    const pelvaro::testing::TScopedEnvironment epoch("SOURCE_DATE_EPOCH", "1700000000");
+    SavePicture(net, folder.Path("a.pdf"), TPictureFormat::Pdf, 0);
+    const std::string first = TTempFolder::Read(folder.Path("a.pdf"));
+    // cairo 1.16 leaves out the date's "D:", which readers such as poppler accept.
+    EXPECT_NE(first.find("20231114221320Z)"), std::string::npos);
+    SavePicture(net, folder.Path("b.pdf"), TPictureFormat::Pdf, 0);
+    EXPECT_TRUE(first == TTempFolder::Read(folder.Path("b.pdf")));
 }
 
 #ifdef PELVARO_PDFTOPPM

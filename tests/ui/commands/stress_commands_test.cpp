@@ -17,6 +17,7 @@
 #include "commands/form_tollivar.h"
 #include "stress_program.h"
 #include "support/recording_window.h"
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 
 namespace pelvaro::ui {
@@ -110,6 +111,8 @@ TEST_F(StressCommandsTest, InvertsTheLastOpenOnceShownWithProgress) {
 }
 
 TEST_F(StressCommandsTest, SavedResultsAndPicturesAreTheProgramsBytes) {
+    // A PDF holds the time it was made; the two made here must not differ by it.
+    const testing::TScopedEnvironment epoch("SOURCE_DATE_EPOCH", "1700000000");
     Open(example);
     form.MenuStressClick();
     ASSERT_TRUE(RunUntil(TPhase::Done));

@@ -47,6 +47,7 @@
 #include "qt/string_grid.h"
 #include "qt/stress_window.h"
 #include "support/modal_helper.h"
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 
 namespace pelvaro::qt {
@@ -480,15 +481,11 @@ TEST_F(MainWindowTest, AboutFromTheMenuShowsTheAboutWindowOnce) {
 
 TEST_F(MainWindowTest, LocaleChangeReadsTheDecimalSeparatorAgain) {
     // The C locale's decimal point is the full stop.
-    const char* saved = std::getenv("LC_ALL");
-    const std::string before = saved != nullptr ? saved : "";
-    setenv("LC_ALL", "C", 1);
+    const testing::TScopedEnvironment locale("LC_ALL", "C");
     SetDecimalSeparator(',');
     QEvent change(QEvent::LocaleChange);
     QApplication::sendEvent(&window, &change);
     EXPECT_EQ(DecimalSeparator(), '.');
-    if (saved != nullptr) setenv("LC_ALL", before.c_str(), 1);
-    else unsetenv("LC_ALL");
 }
 
 class AboutWindowTest : public ::testing::Test {
