@@ -1,16 +1,13 @@
 // pelvaro-stress --plot run in this process: the picture of each kind beside
 // the report, its usage errors, and failures that write neither.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "plot/stress_plot.h"
 #include "support/plot_test_support.h"
-#include "stress_program.h"
+#include "support/stress_run.h"
 #include "support/temp_folder.h"
 
 namespace pelvaro {
@@ -19,30 +16,14 @@ namespace {
 using pelvaro::testing::TTempFolder;
 using plot::testing::TPng;
 
-struct TRun {
-    int Status = 0;
-    std::string Output, Errors;
-};
+using testing::TStressRun;
 
 class StressProgramPlot : public ::testing::Test {
 protected:
     void SetUp() override {
         input = folder.Write("faults.txt", "10 40 -80\n100 60 10\n200 30 90\n300 50 -170\n40 70 30\n120 80 -20\n");
     }
-    TRun Run(std::vector<std::string> arguments) {
-        const std::string out = folder.Path("stdout");
-        const int descriptor = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::ostringstream errors;
-        TStressStreams streams;
-        streams.Output = descriptor;
-        streams.Errors = &errors;
-        TRun r;
-        r.Status = RunStress(arguments, streams);
-        ::close(descriptor);
-        r.Output = TTempFolder::Read(out);
-        r.Errors = errors.str();
-        return r;
-    }
+    TStressRun Run(const std::vector<std::string>& arguments) { return testing::RunStressHere(folder, arguments); }
     TTempFolder folder;
     std::string input;
 };
@@ -51,7 +32,7 @@ TEST_F(StressProgramPlot, EachKindBesideTheReport) {
     for (const char* kind : {"stress", "mohr", "ratio"}) {
         SCOPED_TRACE(kind);
         const std::string picture = folder.Path(std::string(kind) + ".png");
-        const TRun r = Run({input, "-o", folder.Path("report.txt"), "--plot", picture, "--plot-kind", kind, "--size", "300"});
+        const TStressRun r = Run({input, "-o", folder.Path("report.txt"), "--plot", picture, "--plot-kind", kind, "--size", "300"});
         ASSERT_EQ(r.Status, 0) << r.Errors;
         EXPECT_EQ(r.Errors, "");
         TPng png(picture);
@@ -88,7 +69,7 @@ TEST_F(StressProgramPlot, UsageErrors) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        const TRun r = Run(c.arguments);
+        const TStressRun r = Run(c.arguments);
         EXPECT_EQ(r.Status, 2);
         EXPECT_NE(r.Errors.find(c.message), std::string::npos) << r.Errors;
     }

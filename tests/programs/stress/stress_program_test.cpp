@@ -1,8 +1,6 @@
 // pelvaro-stress run in this process: its formats, files, groups, usage
 // errors and failures that write nothing.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -16,6 +14,8 @@
 #include "conversion/input_layouts.h"
 #include "converter.h"
 #include "stress_program.h"
+#include "support/file_test_support.h"
+#include "support/stress_run.h"
 #include "support/temp_folder.h"
 
 namespace pelvaro {
@@ -51,62 +51,26 @@ std::string WithoutLines(const std::string& csv) {
     return out;
 }
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const fs::path& p, const std::string& text) {
-    std::ofstream out(p, std::ios::binary);
-    out << text;
-}
-
-struct TRun {
-    int Status = 0;
-    std::string Output, Errors;
-};
+using testing::ReadFile;
+using testing::TStressRun;
+using testing::WriteFile;
 
 class StressProgram : public ::testing::Test {
 protected:
     // The program run on arguments, with standardInput as its standard
     // input where one is given.
-    TRun Run(std::vector<std::string> arguments, const std::string* standardInput = nullptr) {
-        return RunProgram(RunStress, arguments, standardInput);
+    TStressRun Run(const std::vector<std::string>& arguments, const std::string* standardInput = nullptr) {
+        return testing::RunStressHere(temp_, arguments, standardInput);
     }
     // The converter run the same way, for the messages both give.
-    TRun Convert(std::vector<std::string> arguments) {
-        return RunProgram([](const std::vector<std::string>& a, const TStressStreams& s) {
+    TStressRun Convert(const std::vector<std::string>& arguments) {
+        return testing::RunStressHere(temp_, arguments, nullptr, [](const std::vector<std::string>& a, const TStressStreams& s) {
             TConverterStreams streams;
             streams.Input = s.Input;
             streams.Output = s.Output;
             streams.Errors = s.Errors;
             return RunConverter(a, streams);
-        }, arguments, nullptr);
-    }
-    template <class TProgram>
-    TRun RunProgram(const TProgram& program, const std::vector<std::string>& arguments, const std::string* standardInput) {
-        const fs::path out = folder_ / "stdout";
-        const int descriptor = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int in = -1;
-        if (standardInput != nullptr) {
-            WriteFile(folder_ / "stdin", *standardInput);
-            in = ::open((folder_ / "stdin").c_str(), O_RDONLY);
-        }
-        std::ostringstream errors;
-        TStressStreams streams;
-        streams.Output = descriptor;
-        streams.Errors = &errors;
-        if (in >= 0) streams.Input = in;
-        TRun r;
-        r.Status = program(arguments, streams);
-        ::close(descriptor);
-        if (in >= 0) ::close(in);
-        fs::remove(folder_ / "stdin");
-        r.Output = ReadFile(out);
-        r.Errors = errors.str();
-        return r;
+        });
     }
     fs::path Path(const std::string& name) const { return folder_ / name; }
 
@@ -121,7 +85,7 @@ TEST_F(StressProgram, ExampleReportInEveryFormat) {
         a.insert(a.end(), more.begin(), more.end());
         return a;
     };
-    const TRun text = Run(input);
+    const TStressRun text = Run(input);
     ASSERT_EQ(text.Status, 0) << text.Errors;
     EXPECT_EQ(text.Errors, "");
     EXPECT_NE(text.Output.find("mechanisms        167\n"), std::string::npos) << text.Output;
@@ -132,7 +96,7 @@ TEST_F(StressProgram, ExampleReportInEveryFormat) {
     EXPECT_NE(text.Output.find("R                 0.781 (95%: "), std::string::npos);
     EXPECT_NE(text.Output.find("realizations      20 (20 noise of 5 degrees)"), std::string::npos);
 
-    const TRun json = Run(with({"--format", "json"}));
+    const TStressRun json = Run(with({"--format", "json"}));
     ASSERT_EQ(json.Status, 0) << json.Errors;
     EXPECT_EQ(json.Output.rfind("{\"mechanisms\": 167, \"planes\": \"instability\", \"friction\": 0.85, \"shape_ratio\": {\"value\": 0.78", 0), 0u)
         << json.Output;
@@ -141,7 +105,7 @@ TEST_F(StressProgram, ExampleReportInEveryFormat) {
     EXPECT_EQ(json.Output.find("\"groups\""), std::string::npos);
     EXPECT_EQ(json.Output.back(), '\n');
 
-    const TRun csv = Run(with({"--format", "csv", "--planes", "given", "--friction", "0.6"}));
+    const TStressRun csv = Run(with({"--format", "csv", "--planes", "given", "--friction", "0.6"}));
     ASSERT_EQ(csv.Status, 0) << csv.Errors;
     std::istringstream lines(csv.Output);
     std::string header, row, extra;
@@ -158,7 +122,7 @@ TEST_F(StressProgram, SameSeedSameBytesWhateverTheThreadsAndTheCsvFiles) {
     std::vector<std::string> one = base, four = base;
     one.insert(one.end(), {"--threads", "1", "--mechanisms", Path("m1.csv"), "--realizations", Path("r1.csv")});
     four.insert(four.end(), {"--threads", "4", "--mechanisms", Path("m4.csv"), "--realizations", Path("r4.csv")});
-    const TRun a = Run(one), b = Run(four);
+    const TStressRun a = Run(one), b = Run(four);
     ASSERT_EQ(a.Status, 0) << a.Errors;
     ASSERT_EQ(b.Status, 0) << b.Errors;
     EXPECT_EQ(a.Output, b.Output);
@@ -190,14 +154,14 @@ TEST_F(StressProgram, GroupsByColumnAndCells) {
     }
     table += "10,80,0,C,40,40\n";
     WriteFile(Path("clusters.csv"), table);
-    const TRun byId = Run({Path("clusters.csv"), "--header", "--columns", "strike=1,dip=2,rake=3,id=4", "--group-by", "id",
+    const TStressRun byId = Run({Path("clusters.csv"), "--header", "--columns", "strike=1,dip=2,rake=3,id=4", "--group-by", "id",
                            "--noise", "0", "--format", "json"});
     ASSERT_EQ(byId.Status, 0) << byId.Errors;
     EXPECT_EQ(byId.Errors, "pelvaro-stress: warning: group 'C' skipped: 1 mechanism, fewer than 20\n");
     EXPECT_NE(byId.Output.find("\"groups\": [{\"group\": \"B\", \"mechanisms\": 34,"), std::string::npos) << byId.Output;
     EXPECT_NE(byId.Output.find("}, {\"group\": \"A\", \"mechanisms\": 66,"), std::string::npos);
 
-    const TRun cells = Run({Path("clusters.csv"), "--header", "--cells", "0.5,0.5", "--min-per-cell", "40", "--noise",
+    const TStressRun cells = Run({Path("clusters.csv"), "--header", "--cells", "0.5,0.5", "--min-per-cell", "40", "--noise",
                             "0", "--format", "csv"});
     ASSERT_EQ(cells.Status, 0) << cells.Errors;
     EXPECT_NE(cells.Errors.find("group '12.5:13/50:50.5' skipped: 34 mechanisms, fewer than 40"), std::string::npos)
@@ -226,14 +190,14 @@ TEST_F(StressProgram, UsageErrors) {
         {{"a", "--frobnicate"}, "unknown option '--frobnicate'"},
     };
     for (const TCase& c : cases) {
-        const TRun r = Run(c.Arguments);
+        const TStressRun r = Run(c.Arguments);
         EXPECT_EQ(r.Status, 2);
         EXPECT_EQ(r.Errors.rfind("pelvaro-stress: ", 0), 0u);
         EXPECT_NE(r.Errors.find(c.Text), std::string::npos) << r.Errors;
         EXPECT_NE(r.Errors.find("Try 'pelvaro-stress --help'"), std::string::npos);
         EXPECT_EQ(r.Output, "");
     }
-    const TRun help = Run({"--help"});
+    const TStressRun help = Run({"--help"});
     EXPECT_EQ(help.Status, 0);
     EXPECT_EQ(help.Output.rfind("Usage: pelvaro-stress INPUT", 0), 0u);
 }
@@ -265,8 +229,8 @@ TEST_F(StressProgram, OptionValueSpellings) {
     };
     const std::string tail = "\nTry 'pelvaro-stress --help' for more information.\n";
     for (const auto& c : cases) {
-        const TRun apart = Run({"a", c.Option, c.Value});
-        const TRun joined = Run({"a", c.Option + "=" + c.Value});
+        const TStressRun apart = Run({"a", c.Option, c.Value});
+        const TStressRun joined = Run({"a", c.Option + "=" + c.Value});
         EXPECT_EQ(apart.Status, 2) << c.Option;
         EXPECT_EQ(apart.Errors, "pelvaro-stress: invalid value '" + c.Value + "' for option '" + c.Option + "': " +
                                     c.Want + tail);
@@ -315,7 +279,7 @@ TEST_F(StressProgram, FailuresWriteNothing) {
     for (const TCase& c : cases) {
         std::vector<std::string> a = c.Arguments;
         a.insert(a.end(), {"-o", Path("report.txt"), "--mechanisms", Path("fits.csv")});
-        const TRun r = Run(a);
+        const TStressRun r = Run(a);
         EXPECT_EQ(r.Status, 1);
         EXPECT_NE(r.Errors.find(c.Text), std::string::npos) << r.Errors;
         EXPECT_EQ(ReadFile(Path("report.txt")), "old report\n");
@@ -323,7 +287,7 @@ TEST_F(StressProgram, FailuresWriteNothing) {
         EXPECT_EQ(r.Output, "");
     }
     // A report that cannot be written leaves the mechanisms file unwritten too.
-    const TRun r = Run({kExample, "--columns", "strike=1,dip=2,rake=3", "--noise", "0", "--mechanisms", Path("fits.csv"),
+    const TStressRun r = Run({kExample, "--columns", "strike=1,dip=2,rake=3", "--noise", "0", "--mechanisms", Path("fits.csv"),
                         "-o", Path("no-such-folder/report.txt")});
     EXPECT_EQ(r.Status, 1);
     EXPECT_NE(r.Errors.find("cannot write '" + Path("no-such-folder/report.txt").string() + "'"), std::string::npos)
@@ -380,7 +344,7 @@ TEST_F(StressProgram, EveryInputRouteGivesTheSameResult) {
         std::vector<std::string> a = c.Arguments;
         a.insert(a.end(), settings.begin(), settings.end());
         a.insert(a.end(), {"--mechanisms", Path("fits.csv")});
-        const TRun r = Run(a, c.StandardInput);
+        const TStressRun r = Run(a, c.StandardInput);
         ASSERT_EQ(r.Status, 0) << r.Errors;
         EXPECT_EQ(r.Errors, "");
         const std::string f = ReadFile(Path("fits.csv"));
@@ -409,7 +373,7 @@ TEST_F(StressProgram, AgencyLayoutsByContentOrName) {
          {std::vector<std::string>{ndk}, {ndk, "--input", "ndk"}, {"-"}}) {
         std::vector<std::string> a = input;
         a.insert(a.end(), settings.begin(), settings.end());
-        const TRun r = Run(a, input[0] == "-" ? &bytes : nullptr);
+        const TStressRun r = Run(a, input[0] == "-" ? &bytes : nullptr);
         ASSERT_EQ(r.Status, 0) << r.Errors;
         EXPECT_NE(r.Output.find("mechanisms        6\n"), std::string::npos) << r.Output;
         const std::string f = ReadFile(Path("fits.csv"));
@@ -429,17 +393,17 @@ TEST_F(StressProgram, AgencyLayoutsByContentOrName) {
     // The layouts' own options: the ISC bulletin's three solutions, of which
     // one is the GCMT's.
     const std::string bulletin = kLayoutFixtures + "/isc.csv";
-    const TRun all = Run({bulletin, "--noise", "0"});
+    const TStressRun all = Run({bulletin, "--noise", "0"});
     EXPECT_EQ(all.Status, 0) << all.Errors;
     EXPECT_NE(all.Output.find("mechanisms        3\n"), std::string::npos) << all.Output;
-    const TRun one = Run({bulletin, "--author", "GCMT", "--noise", "0"});
+    const TStressRun one = Run({bulletin, "--author", "GCMT", "--noise", "0"});
     EXPECT_EQ(one.Status, 1);
     EXPECT_NE(one.Errors.find("1 mechanism is too few"), std::string::npos) << one.Errors;
 
     // A layout named that the file is not: no mechanism in it, in the
     // converter's words.
     WriteFile(Path("two.txt"), "10 50 -80\n200 30 90\n");
-    const TRun isc = Run({Path("two.txt"), "--input", "isc"});
+    const TStressRun isc = Run({Path("two.txt"), "--input", "isc"});
     EXPECT_EQ(isc.Status, 1);
     const std::string convert = Convert({Path("two.txt"), "--input", "isc"}).Errors;
     ASSERT_EQ(convert.rfind("pelvaro-convert: ", 0), 0u) << convert;
@@ -474,8 +438,8 @@ TEST_F(StressProgram, BadInputNamesThePlaceAsTheConverterDoes) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Text);
-        const TRun stress = Run(c.Arguments);
-        const TRun convert = Convert(c.Arguments);
+        const TStressRun stress = Run(c.Arguments);
+        const TStressRun convert = Convert(c.Arguments);
         EXPECT_EQ(stress.Status, 1);
         EXPECT_EQ(convert.Status, 1);
         EXPECT_NE(stress.Errors.find(c.Text), std::string::npos) << stress.Errors;
@@ -505,7 +469,7 @@ TEST_F(StressProgram, OneFileNamedTwiceOrTheInputIsRefused) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Text);
-        const TRun r = Run(c.Arguments);
+        const TStressRun r = Run(c.Arguments);
         EXPECT_EQ(r.Status, 2);
         EXPECT_NE(r.Errors.find(c.Text), std::string::npos) << r.Errors;
         EXPECT_NE(r.Errors.find("Try 'pelvaro-stress --help'"), std::string::npos);
@@ -522,7 +486,7 @@ TEST_F(StressProgram, FailedWriteLeavesTheOtherFilesAsTheyWere) {
     WriteFile(Path("fits.csv"), "old fits\n");
     fs::create_hard_link(Path("fits.csv"), Path("fits-too.csv"));
     WriteFile(Path("draws.csv"), "old draws\n");
-    const TRun r = Run({kExample, "--columns", "strike=1,dip=2,rake=3", "--noise", "5", "--mechanisms", Path("fits.csv"),
+    const TStressRun r = Run({kExample, "--columns", "strike=1,dip=2,rake=3", "--noise", "5", "--mechanisms", Path("fits.csv"),
                         "--realizations", Path("draws.csv"), "-o", "/dev/full"});
     EXPECT_EQ(r.Status, 1);
     EXPECT_NE(r.Errors.find("cannot write '/dev/full': "), std::string::npos) << r.Errors;

@@ -5,19 +5,16 @@
 #include "commands/stress_view.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "commands/dispatch.h"
 #include "commands/form_tollivar.h"
-#include "stress_program.h"
 #include "support/recording_window.h"
 #include "support/scoped_environment.h"
+#include "support/stress_run.h"
 #include "support/temp_folder.h"
 
 namespace pelvaro::ui {
@@ -52,15 +49,9 @@ protected:
     // pelvaro-stress's output for the file with the arguments.
     std::string Program(const std::string& input, std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), input);
-        const std::string out = folder.Path("program.out");
-        const int descriptor = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::ostringstream errors;
-        TStressStreams streams;
-        streams.Output = descriptor;
-        streams.Errors = &errors;
-        EXPECT_EQ(RunStress(arguments, streams), 0) << errors.str();
-        ::close(descriptor);
-        return TTempFolder::Read(out);
+        const testing::TStressRun run = testing::RunStressHere(folder, arguments);
+        EXPECT_EQ(run.Status, 0) << run.Errors;
+        return run.Output;
     }
 
     TTempFolder folder;
