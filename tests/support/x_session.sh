@@ -57,14 +57,27 @@ wait_gone() {
   fail "window '$1' did not close"
 }
 wait_file() { for _ in $(seq 100); do [ -s "$1" ] && return 0; sleep 0.1; done; fail "$1 was not written"; }
-# File > Open from the keyboard, the path typed into the dialog; waits for the
-# main window titled with the file's name.
+# File > Open from the keyboard, the path typed into the dialog over the name
+# it remembers; waits for the main window titled with the file's name.
 open_from_file_menu() {
   xdotool key --clearmodifiers alt+f
   sleep 0.3
   xdotool key o
   wait_title "Open data file in NIED format"
+  xdotool key ctrl+a
   xdotool type --delay 20 "$1"
   xdotool key Return
   wait_title "Pelvaro  [ $(basename "$1") ]" 300 200
+}
+# save_through_dialog WINDOW KEY TITLE PATH: in the window, the key that opens
+# the save dialog titled TITLE, the path typed into it; waits for the file.
+save_through_dialog() {
+  xdotool windowactivate --sync "$1" 2>/dev/null || true
+  xdotool key --clearmodifiers "$2"
+  wait_title "$3"
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$4"
+  xdotool key Return
+  wait_gone "$3"
+  wait_file "$4"
 }

@@ -56,14 +56,7 @@ for index in 0 1 2; do
     shot "stereonet-$kind"
   fi
   for ending in png svg; do
-    xdotool windowactivate --sync "$stereonet_id" 2>/dev/null || true
-    xdotool key --clearmodifiers alt+p
-    wait_title "Save picture"
-    xdotool key ctrl+a
-    xdotool type --delay 20 "$work/window-$kind.$ending"
-    xdotool key Return
-    wait_gone "Save picture"
-    wait_file "$work/window-$kind.$ending"
+    save_through_dialog "$stereonet_id" alt+p "Save picture" "$work/window-$kind.$ending"
     "$converter" "$work/faults.txt" -o "$work/converted.kfl" --plot "$work/converter-$kind.$ending" --plot-kind "$kind"
     cmp -s "$work/window-$kind.$ending" "$work/converter-$kind.$ending" ||
       fail "the window's $kind $ending differs from the converter's"
@@ -75,14 +68,7 @@ done
 # A second Open updates the window.
 printf '0 45 -90\n' >"$work/one.txt"
 xdotool windowactivate --sync "$main_id" 2>/dev/null || true
-xdotool key --clearmodifiers alt+f
-sleep 0.3
-xdotool key o
-wait_title "Open data file in NIED format"
-xdotool key ctrl+a
-xdotool type --delay 20 "$work/one.txt"
-xdotool key Return
-wait_title "Pelvaro  [ one.txt ]" 300 200
+open_from_file_menu "$work/one.txt"
 shot second-open
 
 xdotool key --clearmodifiers alt+f

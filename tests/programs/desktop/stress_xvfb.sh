@@ -44,14 +44,7 @@ import -frame -window "$stress_id" "$out/stress-window.png"
 
 # The results in both formats, compared with the program's.
 for ending in json txt; do
-  xdotool windowactivate --sync "$stress_id" 2>/dev/null || true
-  xdotool key --clearmodifiers alt+e
-  wait_title "Save results"
-  xdotool key ctrl+a
-  xdotool type --delay 20 "$work/window.$ending"
-  xdotool key Return
-  wait_gone "Save results"
-  wait_file "$work/window.$ending"
+  save_through_dialog "$stress_id" alt+e "Save results" "$work/window.$ending"
   format=text
   [ "$ending" = json ] && format=json
   "$stress" "$work/faults.txt" --format "$format" -o "$work/program.$ending"
@@ -68,13 +61,7 @@ for index in 0 1 2; do
   xdotool key --clearmodifiers "${keys[$index]}"
   sleep 0.8
   shot "tab-$kind"
-  xdotool key --clearmodifiers alt+p
-  wait_title "Save picture"
-  xdotool key ctrl+a
-  xdotool type --delay 20 "$work/window-$kind.png"
-  xdotool key Return
-  wait_gone "Save picture"
-  wait_file "$work/window-$kind.png"
+  save_through_dialog "$stress_id" alt+p "Save picture" "$work/window-$kind.png"
   "$stress" "$work/faults.txt" -o "$work/report.txt" --plot "$work/program-$kind.png" --plot-kind "$kind"
   cmp -s "$work/window-$kind.png" "$work/program-$kind.png" || fail "the window's $kind picture differs from the program's"
   echo "stress_xvfb: saved $kind picture equals the program's"
@@ -84,14 +71,7 @@ done
 # fast machine the inversion may end first; the command tests hold Cancel).
 for i in $(seq 300); do cat "$work/faults.txt"; done >"$work/many.txt"
 xdotool windowactivate --sync "$main_id" 2>/dev/null || true
-xdotool key --clearmodifiers alt+f
-sleep 0.3
-xdotool key o
-wait_title "Open data file in NIED format"
-xdotool key ctrl+a
-xdotool type --delay 20 "$work/many.txt"
-xdotool key Return
-wait_title "Pelvaro  [ many.txt ]" 300 200
+open_from_file_menu "$work/many.txt"
 xdotool windowactivate --sync "$stress_id" 2>/dev/null || true
 sleep 0.2
 shot running
