@@ -56,7 +56,7 @@ TDataSet NumberedSet(int n) {
 std::string TextOf(const TDataSet& set) {
     TTempFolder dir;
     WriteRecords(dir / "full.kfl", set);
-    return ReadBytes(dir / "full.kfl");
+    return ReadFile(dir / "full.kfl");
 }
 
 // A socket bound to path, gone with the object.
@@ -117,7 +117,7 @@ class InputGoneTest : public FaultTest, public ::testing::WithParamInterface<Gon
 TEST_P(InputGoneTest, ValuePassFailsAtTheOpenOrFindsNoData) {
     const GoneCase& c = GetParam();
     std::filesystem::create_directory(dir / "data");
-    const std::string path = WriteBytes(dir / "data/faults.txt", kThreeRecords);
+    const std::string path = WriteFile(dir / "data/faults.txt", kThreeRecords);
     const std::int32_t count = CountRecords(path);
     ASSERT_EQ(count, 3);
     c.change(dir / "data", path);
@@ -157,7 +157,7 @@ class InputShrunkTest : public FaultTest, public ::testing::WithParamInterface<S
 
 TEST_P(InputShrunkTest, MissingRecordsReadAsZeros) {
     const ShrinkCase& c = GetParam();
-    const std::string path = WriteBytes(dir / "faults.txt", c.text);
+    const std::string path = WriteFile(dir / "faults.txt", c.text);
     const std::int32_t count = CountRecords(path);
     ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(c.newSize)), 0);
     TDataSet set;
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Cuts, InputShrunkTest, ::testing::ValuesIn(kShrinkCases
 // ---- another process holds the file ----
 
 TEST_F(FaultTest, WriterInAnotherProcessStopsReadingAndSaving) {
-    const std::string path = WriteBytes(dir / "held.txt", kThreeRecords);
+    const std::string path = WriteFile(dir / "held.txt", kThreeRecords);
     LockHolder writer(path, F_WRLCK);
     TDataSet set;
     ResizeData(set, 3);
@@ -199,11 +199,11 @@ TEST_F(FaultTest, WriterInAnotherProcessStopsReadingAndSaving) {
         EXPECT_STREQ(e.what(), "I/O エラー (32)");
     }
     EXPECT_EQ(set.Data[1].Strike, 0);
-    EXPECT_EQ(ReadBytes(path), kThreeRecords);
+    EXPECT_EQ(ReadFile(path), kThreeRecords);
 }
 
 TEST_F(FaultTest, ReaderInAnotherProcessAllowsReadingButNotSaving) {
-    const std::string path = WriteBytes(dir / "shared.txt", kThreeRecords);
+    const std::string path = WriteFile(dir / "shared.txt", kThreeRecords);
     LockHolder reader(path, F_RDLCK);
     ASSERT_EQ(CountRecords(path), 3);
     TDataSet set;
@@ -213,14 +213,14 @@ TEST_F(FaultTest, ReaderInAnotherProcessAllowsReadingButNotSaving) {
     const EInOutError e = InOutErrorOf([&] { WriteRecords(path, NumberedSet(2)); });
     EXPECT_EQ(e.ErrorCode(), 32);
     EXPECT_STREQ(e.what(), "I/O エラー (32)");
-    EXPECT_EQ(ReadBytes(path), kThreeRecords);
+    EXPECT_EQ(ReadFile(path), kThreeRecords);
 }
 
 // The other way round: while a pass or a save of ours has the file open,
 // another program (the converter) is kept out.
 TEST_F(FaultTest, FileOpenHereKeepsAnotherProgramOut) {
-    const std::string input = WriteBytes(dir / "input.txt", kThreeRecords);
-    const std::string target = WriteBytes(dir / "target.kfl", "old content\r\n");
+    const std::string input = WriteFile(dir / "input.txt", kThreeRecords);
+    const std::string target = WriteFile(dir / "target.kfl", "old content\r\n");
     {
         TFileHandle reading = TFileHandle::OpenForReading(target);
         const ProgramRun run = RunProgram({kConverter, input, "-o", target});
@@ -228,7 +228,7 @@ TEST_F(FaultTest, FileOpenHereKeepsAnotherProgramOut) {
         EXPECT_EQ(run.err, "pelvaro-convert: cannot write '" + target +
                                "': the file is in use by another program (error 32)\n");
     }
-    EXPECT_EQ(ReadBytes(target), "old content\r\n");
+    EXPECT_EQ(ReadFile(target), "old content\r\n");
     {
         TFileHandle writing = TFileHandle::CreateForWriting(input);
         const ProgramRun run = RunProgram({kConverter, input, "-o", target});
@@ -236,7 +236,7 @@ TEST_F(FaultTest, FileOpenHereKeepsAnotherProgramOut) {
         EXPECT_EQ(run.err, "pelvaro-convert: cannot read '" + input +
                                "': the file is in use by another program (error 32)\n");
     }
-    EXPECT_EQ(ReadBytes(target), "old content\r\n");
+    EXPECT_EQ(ReadFile(target), "old content\r\n");
     EXPECT_EQ(EntriesOf(dir.Path()), (std::vector<std::string>{"input.txt", "target.kfl"}));
 }
 
@@ -249,7 +249,7 @@ TEST_F(FaultTest, DeviceThatIsAlwaysFull) {
     // Nothing is handed over for an empty data set, so nothing fails.
     EXPECT_NO_THROW(WriteRecords("/dev/full", NumberedSet(0)));
 
-    const std::string input = WriteBytes(dir / "input.txt", kThreeRecords);
+    const std::string input = WriteFile(dir / "input.txt", kThreeRecords);
     const ProgramRun run = RunProgram({kConverter, input, "-o", "/dev/full"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "pelvaro-convert: cannot write '/dev/full': not enough space on the disk (error 112)\n");
@@ -281,7 +281,7 @@ TEST_F(FaultTest, FullFileSystemKeepsTheBlocksThatReachedIt) {
         } catch (const EInOutError& e) {
             report = std::to_string(e.ErrorCode()) + " " + e.what();
         }
-        return report + "\n" + ReadBytes(small + "/out.kfl");
+        return report + "\n" + ReadFile(small + "/out.kfl");
     });
     ASSERT_TRUE(result.has_value()) << "the child process failed";
     if (*result == "no mount") GTEST_SKIP() << "mounting a small tmpfs is not permitted here (needs root)";
@@ -297,14 +297,14 @@ TEST_F(FaultTest, FullFileSystemKeepsTheBlocksThatReachedIt) {
 TEST_F(FaultTest, ConverterOnAFullFileSystemLeavesTheTargetAsItWas) {
     std::string input;
     for (int i = 0; i < 1000; ++i) input += std::to_string(i % 360) + " 45 90\n";
-    const std::string inputPath = WriteBytes(dir / "input.txt", input);
+    const std::string inputPath = WriteFile(dir / "input.txt", input);
     const std::string small = dir / "small";
     const auto result = WithSmallFileSystem(small, [&] {
-        WriteBytes(small + "/out.kfl", "old content\r\n");
+        WriteFile(small + "/out.kfl", "old content\r\n");
         const ProgramRun run = RunProgram({kConverter, inputPath, "-o", small + "/out.kfl"});
         std::string entries;
         for (const std::string& name : EntriesOf(small)) entries += name + ";";
-        return std::to_string(run.status) + "\n" + run.err + entries + "\n" + ReadBytes(small + "/out.kfl");
+        return std::to_string(run.status) + "\n" + run.err + entries + "\n" + ReadFile(small + "/out.kfl");
     });
     ASSERT_TRUE(result.has_value()) << "the child process failed";
     if (*result == "no mount") GTEST_SKIP() << "mounting a small tmpfs is not permitted here (needs root)";
@@ -436,7 +436,7 @@ private:
 };
 
 TEST_F(UnprivilegedTest, InputThatMayNotBeRead) {
-    const std::string path = WriteBytes(dir / "secret.txt", kThreeRecords);
+    const std::string path = WriteFile(dir / "secret.txt", kThreeRecords);
     ::chmod(path.c_str(), ::geteuid() == 0 ? 0600 : 0200);
     const ProgramRun run = RunProgram(Unprivileged({path}));
     EXPECT_EQ(run.status, 1);
@@ -445,12 +445,12 @@ TEST_F(UnprivilegedTest, InputThatMayNotBeRead) {
 }
 
 TEST_F(UnprivilegedTest, TargetThatMayNotBeWritten) {
-    const std::string input = WriteBytes(dir / "input.txt", kThreeRecords);
+    const std::string input = WriteFile(dir / "input.txt", kThreeRecords);
     ::chmod(input.c_str(), 0644);
     std::filesystem::create_directory(dir / "closed");
     ::chmod((dir / "closed").c_str(), 0555);
     std::vector<std::string> targets{dir / "closed/new.kfl"};
-    const std::string others = WriteBytes(dir / "others.kfl", "not yours\r\n");
+    const std::string others = WriteFile(dir / "others.kfl", "not yours\r\n");
     ::chmod(others.c_str(), 0644);
     if (::geteuid() == 0) targets.push_back(others);  // a file of another user
     for (const std::string& target : targets) {
@@ -458,7 +458,7 @@ TEST_F(UnprivilegedTest, TargetThatMayNotBeWritten) {
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "pelvaro-convert: cannot write '" + target + "': access denied (error 5)\n");
     }
-    EXPECT_EQ(ReadBytes(others), "not yours\r\n");
+    EXPECT_EQ(ReadFile(others), "not yours\r\n");
     EXPECT_EQ(EntriesOf(dir.Path()), (std::vector<std::string>{"closed", "input.txt", "others.kfl"}));
     EXPECT_TRUE(EntriesOf(dir / "closed").empty());
 }

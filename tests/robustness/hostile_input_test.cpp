@@ -201,7 +201,7 @@ TEST_F(HostileTest, EveryByteValueBetweenTwoDigits) {
         } else {
             count = -1;
         }
-        const std::string path = WriteBytes(dir / "byte.txt", text);
+        const std::string path = WriteFile(dir / "byte.txt", text);
         const Outcome o = ReadFile(path);
         ASSERT_EQ(o.count, count) << "byte " << b;
         if (count < 0) {
@@ -219,10 +219,10 @@ TEST_F(HostileTest, AllByteValuesInOneFile) {
     std::string ascending;
     for (int b = 0; b < 256; ++b) ascending += static_cast<char>(b);
     // Up to the byte 26 there are only blanks: no record.
-    EXPECT_EQ(ReadFile(WriteBytes(dir / "up.txt", ascending)).count, 0);
+    EXPECT_EQ(ReadFile(WriteFile(dir / "up.txt", ascending)).count, 0);
     // From 255 down to 33 one run of non-blank bytes: too long to be a number.
     const std::string descending(ascending.rbegin(), ascending.rend());
-    const Outcome o = ReadFile(WriteBytes(dir / "down.txt", descending));
+    const Outcome o = ReadFile(WriteFile(dir / "down.txt", descending));
     EXPECT_EQ(o.count, -1);
     EXPECT_EQ(o.code, 106);
     EXPECT_EQ(o.token, descending.substr(0, 64) + "...");
@@ -318,7 +318,7 @@ TEST_F(HostileTest, CtrlZInTheLastBlockBeforeARunOfAnotherThread) {
         ASSERT_EQ(text.size(), kSize);
         ASSERT_EQ(text[kRunStart - 1], '\n');
         text[ctrlZ] = '\x1a';
-        const std::string path = WriteBytes(dir / "ctrlz.txt", text);
+        const std::string path = WriteFile(dir / "ctrlz.txt", text);
         SCOPED_TRACE(::testing::Message() << "byte 26 at " << ctrlZ);
         const std::int32_t count = CountRecords(path);
         TRecordRuns runs;

@@ -43,9 +43,9 @@ protected:
 TEST_F(OutputStepTest, PlotOnEveryCatalogueRoute) {
     ::mkdir((dir / "nied").c_str(), 0700);
     ::mkdir((dir / "cat").c_str(), 0700);
-    const std::string nied = WriteBytes(dir / "nied/in.txt", "10 40 90\n200 60 -45\n");
+    const std::string nied = WriteFile(dir / "nied/in.txt", "10 40 90\n200 60 -45\n");
     ASSERT_EQ(RunProgram({kConverter, nied, "-o", dir / "nied.kfl", "--plot", dir / "nied.svg"}).status, 0);
-    const std::string expected = ReadBytes(dir / "nied.svg");
+    const std::string expected = ReadFile(dir / "nied.svg");
     ASSERT_TRUE(IsSvg(expected));
     struct TCase {
         std::string input;
@@ -57,39 +57,39 @@ TEST_F(OutputStepTest, PlotOnEveryCatalogueRoute) {
         {"0 0 5 10 40 90 5\n0 0 5 200 60 -45 5\n", {"--input", "meca-a"}},
     };
     for (const TCase& c : cases) {
-        const std::string input = WriteBytes(dir / "cat/in.txt", c.input);
+        const std::string input = WriteFile(dir / "cat/in.txt", c.input);
         std::vector<std::string> command{kConverter, input, "-o", dir / "cat.kfl", "--plot", dir / "cat.svg"};
         command.insert(command.end(), c.options.begin(), c.options.end());
         const ProgramRun run = RunProgram(command);
         EXPECT_EQ(run.status, 0) << c.options[0] << run.err;
-        EXPECT_EQ(ReadBytes(dir / "cat.svg"), expected) << c.options[0];
-        EXPECT_EQ(ReadBytes(dir / "cat.kfl"), ReadBytes(dir / "nied.kfl")) << c.options[0];
+        EXPECT_EQ(ReadFile(dir / "cat.svg"), expected) << c.options[0];
+        EXPECT_EQ(ReadFile(dir / "cat.kfl"), ReadFile(dir / "nied.kfl")) << c.options[0];
         ::unlink((dir / "cat.svg").c_str());
     }
     // Through standard output, whose check comes first.
-    const std::string input = WriteBytes(dir / "cat/in.txt", "strike dip rake\n10 40 90\n200 60 -45\n");
+    const std::string input = WriteFile(dir / "cat/in.txt", "strike dip rake\n10 40 90\n200 60 -45\n");
     const ProgramRun run = RunProgram({kConverter, input, "--header", "--plot", dir / "cat.svg"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(ReadBytes(dir / "cat.svg"), expected);
+    EXPECT_EQ(ReadFile(dir / "cat.svg"), expected);
 }
 
 // A picture that cannot be written leaves the output as it was, on every
 // route and for every way the output is written.
 TEST_F(OutputStepTest, UnwritablePictureLeavesTheOutputAsItWas) {
-    const std::string nied = WriteBytes(dir / "in.txt", Angles(100));
-    const std::string table = WriteBytes(dir / "in.csv", "strike,dip,rake\n" + std::string("10,40,90\n"));
+    const std::string nied = WriteFile(dir / "in.txt", Angles(100));
+    const std::string table = WriteFile(dir / "in.csv", "strike,dip,rake\n" + std::string("10,40,90\n"));
     ASSERT_EQ(::symlink("/dev/full", (dir / "full.svg").c_str()), 0);
     ASSERT_EQ(::mkfifo((dir / "fifo.svg").c_str(), 0600), 0);
     for (const std::string& picture : {dir / "full.svg", dir / "fifo.svg"}) {
         for (const std::vector<std::string>& route :
              {std::vector<std::string>{nied}, std::vector<std::string>{table, "--header"}}) {
-            WriteBytes(dir / "out.kfl", "old\r\n");
+            WriteFile(dir / "out.kfl", "old\r\n");
             std::vector<std::string> command{kConverter, "-o", dir / "out.kfl", "--plot", picture};
             command.insert(command.end(), route.begin(), route.end());
             const ProgramRun run = RunProgram(command);
             EXPECT_EQ(run.status, 1) << picture << " " << route.size();
             EXPECT_NE(run.err.find("cannot write '" + picture + "'"), std::string::npos) << run.err;
-            EXPECT_EQ(ReadBytes(dir / "out.kfl"), "old\r\n") << picture << " " << route.size();
+            EXPECT_EQ(ReadFile(dir / "out.kfl"), "old\r\n") << picture << " " << route.size();
         }
     }
     std::vector<std::string> expected{"fifo.svg", "full.svg", "in.csv", "in.txt", "out.kfl"};
@@ -97,7 +97,7 @@ TEST_F(OutputStepTest, UnwritablePictureLeavesTheOutputAsItWas) {
 }
 
 TEST_F(OutputStepTest, OneFileNamedTwiceOrTheInputIsRefused) {
-    const std::string input = WriteBytes(dir / "in.txt", "10 40 90\n");
+    const std::string input = WriteFile(dir / "in.txt", "10 40 90\n");
     ASSERT_EQ(::symlink("p.svg", (dir / "link.svg").c_str()), 0);
     ASSERT_EQ(::link(input.c_str(), (dir / "other.txt").c_str()), 0);
     const std::string folder = dir.Path();
@@ -123,7 +123,7 @@ TEST_F(OutputStepTest, OneFileNamedTwiceOrTheInputIsRefused) {
         EXPECT_EQ(run.status, 2) << c.message;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
-    EXPECT_EQ(ReadBytes(input), "10 40 90\n");
+    EXPECT_EQ(ReadFile(input), "10 40 90\n");
     EXPECT_FALSE(Exists(dir / "p.svg"));
 }
 
@@ -131,8 +131,8 @@ TEST_F(OutputStepTest, OneFileNamedTwiceOrTheInputIsRefused) {
 // the replaced file, further names see the new picture, and the permission
 // bits stay.
 TEST_F(OutputStepTest, PictureReplacedByTheOutputsRules) {
-    const std::string input = WriteBytes(dir / "in.txt", "10 40 90\n");
-    WriteBytes(dir / "real.svg", "old");
+    const std::string input = WriteFile(dir / "in.txt", "10 40 90\n");
+    WriteFile(dir / "real.svg", "old");
     ::chmod((dir / "real.svg").c_str(), 0640);
     ASSERT_EQ(::symlink("real.svg", (dir / "link.svg").c_str()), 0);
     ASSERT_EQ(RunProgram({kConverter, input, "-o", dir / "out.kfl", "--plot", dir / "link.svg"}).status, 0);
@@ -141,13 +141,13 @@ TEST_F(OutputStepTest, PictureReplacedByTheOutputsRules) {
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     ASSERT_EQ(::stat((dir / "real.svg").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_TRUE(IsSvg(ReadBytes(dir / "real.svg")));
+    EXPECT_TRUE(IsSvg(ReadFile(dir / "real.svg")));
 
-    WriteBytes(dir / "one.svg", "old");
+    WriteFile(dir / "one.svg", "old");
     ASSERT_EQ(::link((dir / "one.svg").c_str(), (dir / "two.svg").c_str()), 0);
     ASSERT_EQ(RunProgram({kConverter, input, "-o", dir / "out.kfl", "--plot", dir / "one.svg"}).status, 0);
-    EXPECT_TRUE(IsSvg(ReadBytes(dir / "two.svg")));
-    EXPECT_EQ(ReadBytes(dir / "two.svg"), ReadBytes(dir / "one.svg"));
+    EXPECT_TRUE(IsSvg(ReadFile(dir / "two.svg")));
+    EXPECT_EQ(ReadFile(dir / "two.svg"), ReadFile(dir / "one.svg"));
 }
 
 // A program reading a pipe that is held open, so that it waits in the

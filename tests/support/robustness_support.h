@@ -1,7 +1,7 @@
-// Helpers of the robustness tests: whole-file reads and writes, another
-// process that holds a file open with a lock, a child process that reports a
-// text back, the converter run as a program (with its peak
-// memory), and the peak memory of this process.
+// Helpers of the robustness tests: another process that holds a file open
+// with a lock, a child process that reports a text back, the converter run as
+// a program (with its peak memory), and the peak memory of this process.
+// Whole-file reads and writes are the file tests' support.
 #pragma once
 
 #include <fcntl.h>
@@ -26,28 +26,15 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/file_test_support.h"
 #include "support/temp_folder.h"
 
 namespace pelvaro::robustness {
 
+using testing::Exists;
+using testing::ReadFile;
 using testing::TTempFolder;
-
-inline std::string WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path);
-    return path;
-}
-
-inline std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline bool Exists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
+using testing::WriteFile;
 
 inline std::vector<std::string> EntriesOf(const std::string& folder) {
     std::vector<std::string> names;
@@ -160,7 +147,7 @@ struct ProgramRun {
 inline ProgramRun RunProgram(const std::vector<std::string>& command, const std::string& input = "") {
     TTempFolder io;
     ::chmod(io.Path().c_str(), 0777);
-    const std::string inPath = WriteBytes(io / "stdin", input);
+    const std::string inPath = WriteFile(io / "stdin", input);
     const std::string outPath = io / "stdout";
     const std::string errPath = io / "stderr";
     std::vector<std::string> args = command;
@@ -173,8 +160,8 @@ inline ProgramRun RunProgram(const std::vector<std::string>& command, const std:
     });
     ProgramRun r;
     r.status = child.status;
-    r.out = ReadBytes(outPath);
-    r.err = ReadBytes(errPath);
+    r.out = ReadFile(outPath);
+    r.err = ReadFile(errPath);
     r.peakKiB = child.peakKiB;
     return r;
 }
