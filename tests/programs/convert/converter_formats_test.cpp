@@ -29,14 +29,8 @@ namespace fs = std::filesystem;
 class ConverterFormatsTest : public ::testing::Test {
 protected:
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-    std::string Write(const std::string& name, const std::string& text) const {
-        std::ofstream(Path(name), std::ios::binary) << text;
-        return Path(name);
-    }
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string Write(const std::string& name, const std::string& text) const { return temp_.Write(name, text); }
+    static std::string Read(const std::string& path) { return testing::TTempFolder::Read(path); }
     // Runs the converter; returns the exit status, with the messages in err.
     int Run(std::vector<std::string> arguments, std::string& err, int threads = 2, int input = 0) const {
         std::ostringstream errors;
@@ -51,6 +45,27 @@ protected:
         const int status = RunConverter(arguments, streams, tuning);
         ::close(descriptor);
         err = errors.str();
+        return status;
+    }
+    // Runs the converter on "-" with text fed to it through a pipe, as from
+    // another program.
+    int RunFed(const std::string& text, std::vector<std::string> arguments, std::string& err, int threads = 2) const {
+        int pipeEnds[2];
+        if (::pipe(pipeEnds) != 0) {
+            ADD_FAILURE() << "no pipe";
+            return -1;
+        }
+        std::thread feeder([&] {
+            for (std::size_t at = 0; at < text.size();) {
+                const ssize_t n = ::write(pipeEnds[1], text.data() + at, text.size() - at);
+                if (n <= 0) break;
+                at += static_cast<std::size_t>(n);
+            }
+            ::close(pipeEnds[1]);
+        });
+        const int status = Run(arguments, err, threads, pipeEnds[0]);
+        feeder.join();
+        ::close(pipeEnds[0]);
         return status;
     }
     // The output of a run that must succeed.
@@ -280,20 +295,8 @@ TEST_F(ConverterFormatsTest, PassFailuresAndWarningsNameTheirPlace) {
         EXPECT_EQ(err, "pelvaro-convert: warning: " + goodCsv + ":8: column 'Dip' (field 3): Zero divide\n");
     }
     // Standard input: the lines found in the text kept from the pipe.
-    int pipeEnds[2];
-    ASSERT_EQ(::pipe(pipeEnds), 0);
-    std::thread feeder([&] {
-        for (std::size_t at = 0; at < nied.size();) {
-            const ssize_t n = ::write(pipeEnds[1], nied.data() + at, nied.size() - at);
-            if (n <= 0) break;
-            at += static_cast<std::size_t>(n);
-        }
-        ::close(pipeEnds[1]);
-    });
     std::string err;
-    EXPECT_EQ(Run({"-", "--format", "csv"}, err, 4, pipeEnds[0]), 1);
-    feeder.join();
-    ::close(pipeEnds[0]);
+    EXPECT_EQ(RunFed(nied, {"-", "--format", "csv"}, err, 4), 1);
     EXPECT_EQ(err, "pelvaro-convert: standard input:12001: invalid floating-point operation in the conversion\n");
     // meca-c's listed second plane names its own column.
     const std::string meca = Write("m.txt", "1 2 3 0 30 45 229.1 69.3 112.2 5 0\n1 2 3 0 30 45 1e30 60 20 5 0\n");
@@ -314,19 +317,7 @@ TEST_F(ConverterFormatsTest, SatsiGridFromTheWholeInput) {
     EXPECT_EQ(out.substr(out.find('\n') + 1, 15), "1 1 100 50 80\n1");
     EXPECT_EQ(out.substr(out.size() - 14), "\n0 0 90 45 90\n");
     std::string err;
-    int pipeEnds[2];
-    ASSERT_EQ(::pipe(pipeEnds), 0);
-    std::thread feeder([&] {
-        for (std::size_t at = 0; at < csv.size();) {
-            const ssize_t n = ::write(pipeEnds[1], csv.data() + at, csv.size() - at);
-            if (n <= 0) break;
-            at += static_cast<std::size_t>(n);
-        }
-        ::close(pipeEnds[1]);
-    });
-    EXPECT_EQ(Run({"-", "--header", "--format", "satsi", "-o", Path("piped")}, err, 2, pipeEnds[0]), 0) << err;
-    feeder.join();
-    ::close(pipeEnds[0]);
+    EXPECT_EQ(RunFed(csv, {"-", "--header", "--format", "satsi", "-o", Path("piped")}, err), 0) << err;
     EXPECT_EQ(Read(Path("piped")), out);
     // Half-degree cells; a bad size is a usage error.
     const std::string half = Convert({file, "--header", "--format", "satsi", "--cell", "0.5"});
@@ -372,22 +363,10 @@ TEST_F(ConverterFormatsTest, InvalidFieldWritesNothing) {
     for (int i = 0; i < 100000; ++i) big += std::to_string(i % 360) + ",45,90\n";
     for (const bool bad : {true, false}) {
         for (const bool toFile : {false, true}) {
-            int pipeEnds[2];
-            ASSERT_EQ(::pipe(pipeEnds), 0);
             const std::string text = big + (bad ? "1,2,x\n" : "");
-            std::thread feeder([&] {
-                for (std::size_t at = 0; at < text.size();) {
-                    const ssize_t n = ::write(pipeEnds[1], text.data() + at, text.size() - at);
-                    if (n <= 0) break;
-                    at += static_cast<std::size_t>(n);
-                }
-                ::close(pipeEnds[1]);
-            });
             std::vector<std::string> arguments{"-", "--header"};
             if (toFile) arguments.insert(arguments.end(), {"-o", Path("piped")});
-            const int status = Run(arguments, err, 2, pipeEnds[0]);
-            feeder.join();
-            ::close(pipeEnds[0]);
+            const int status = RunFed(text, arguments, err);
             EXPECT_EQ(status, bad ? 1 : 0) << err;
             const std::string written = toFile ? (fs::exists(Path("piped")) ? Read(Path("piped")) : "") : Read(Path("stdout"));
             if (bad) {
