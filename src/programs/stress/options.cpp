@@ -4,11 +4,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <thread>
 
 #include "conversion/input_layouts.h"
 #include "conversion/output_formats.h"
 #include "platform/command_line.h"
+#include "stress/stress_parallel.h"
 
 #if PELVARO_HAVE_PLOT
 #include "plot/stereonet.h"
@@ -155,11 +155,6 @@ std::string Friction(const std::string& text, stress::TFrictionRange& range) {
     return {};
 }
 
-int DefaultThreads() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : static_cast<int>(cores < 8 ? cores : 8);
-}
-
 }  // namespace
 
 std::string UsageText() {
@@ -177,7 +172,7 @@ std::string UsageText() {
 }
 
 std::string ParseArguments(const std::vector<std::string>& arguments, TStressOptions& o) {
-    o.Settings.Threads = DefaultThreads();
+    o.Settings.Threads = stress::DefaultThreads();
     bool inputGiven = false, columnsGiven = false, bootstrapGiven = false, sizeGiven = false;
     std::string withoutPlot;  // the first picture option given without --plot
     auto count = [](const std::string& name, int& target, long long low) {
