@@ -8,7 +8,6 @@
 #endif
 
 #include <algorithm>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
@@ -25,14 +24,12 @@
 #include "conversion/output_formats.h"
 #include "conversion/outputs.h"
 #include "faultdata/fault_data.h"
-#include "files/input_reader.h"
 #include "options.h"
 #include "conversion/record_place.h"
 #include "platform/decimal_separator.h"
 #include "platform/errors.h"
 #include "platform/extended.h"
 #include "platform/file_access.h"
-#include "platform/file_system.h"
 #include "platform/messages.h"
 #include "platform/output_file.h"
 #include "plot_step.h"
