@@ -173,7 +173,7 @@ std::string UsageText() {
 
 std::string ParseArguments(const std::vector<std::string>& arguments, TStressOptions& o) {
     o.Settings.Threads = stress::DefaultThreads();
-    bool inputGiven = false, columnsGiven = false, bootstrapGiven = false, sizeGiven = false;
+    bool inputGiven = false, columnsGiven = false, noiseGiven = false, bootstrapGiven = false, sizeGiven = false;
     std::string withoutPlot;  // the first picture option given without --plot
     auto count = [](const std::string& name, int& target, long long low) {
         return [name, &target, low](const std::string& v) -> std::string {
@@ -252,7 +252,7 @@ std::string ParseArguments(const std::vector<std::string>& arguments, TStressOpt
     line.Value("--friction", [&](const std::string& v) { return Friction(v, o.Settings.Friction); });
     line.Value("--iterations", count("--iterations", o.Settings.Iterations, 1));
     line.Value("--noise", [&, step = count("--noise", o.Settings.NoiseRealizations, 0)](const std::string& v) {
-        o.NoiseGiven = true;
+        noiseGiven = true;
         return step(v);
     });
     line.Value("--noise-degrees", number("--noise-degrees", o.Settings.NoiseDegrees));
@@ -341,7 +341,7 @@ std::string ParseArguments(const std::vector<std::string>& arguments, TStressOpt
     for (const std::string* other : {&o.Output, &o.MechanismsFile, &o.RealizationsFile}) {
         if (!o.PlotFile.empty() && *other == o.PlotFile) return "the picture and another output are the same file ('" + o.PlotFile + "')";
     }
-    if (bootstrapGiven && !o.NoiseGiven) o.Settings.NoiseRealizations = 0;
+    if (bootstrapGiven && !noiseGiven) o.Settings.NoiseRealizations = 0;
     try {
         stress::CheckSettings(o.Settings);
     } catch (const stress::EStressError& e) {
