@@ -79,11 +79,11 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
         request.Header = options.Header;
         request.Author = options.Author;
         request.AllMechanisms = options.AllMechanisms;
-        request.CarryTexts = conversion::FindOutputFormat(options.Format)->Needs.Carried;
+        const conversion::TOutputFormat& format = *conversion::FindOutputFormat(options.Format);
+        request.CarryTexts = format.Needs.Carried;
         const std::unique_ptr<conversion::TRecordSource> source =
             conversion::ChooseInputLayout(options.Layout, request).Make(request);
-        conversion::TConversion conversion(*source, *conversion::FindOutputFormat(options.Format), options.Plane,
-                                           {tuning.Threads, tuning.TemporaryBlock});
+        conversion::TConversion conversion(*source, format, options.Plane, {tuning.Threads, tuning.TemporaryBlock});
         conversion.Options.Cell = options.Cell;
         conversion.OnStage = [&stage](TStage now) { stage = now; };
         conversion::TOutputs outputs;
