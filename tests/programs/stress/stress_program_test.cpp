@@ -12,6 +12,7 @@
 #include "conversion/input_layouts.h"
 #include "converter.h"
 #include "stress_program.h"
+#include "support/converter_here.h"
 #include "support/file_test_support.h"
 #include "support/stress_example.h"
 #include "support/stress_run.h"
@@ -49,13 +50,8 @@ protected:
     }
     // The converter run the same way, for the messages both give.
     TStressRun Convert(const std::vector<std::string>& arguments) {
-        return testing::RunStressHere(temp_, arguments, nullptr, [](const std::vector<std::string>& a, const TStressStreams& s) {
-            TConverterStreams streams;
-            streams.Input = s.Input;
-            streams.Output = s.Output;
-            streams.Errors = s.Errors;
-            return RunConverter(a, streams);
-        });
+        const testing::TConverterRun r = testing::RunConverterHere(temp_, arguments);
+        return {r.Status, r.Out, r.Err};
     }
     fs::path Path(const std::string& name) const { return folder_ / name; }
 
