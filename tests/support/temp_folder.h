@@ -35,8 +35,14 @@ public:
     TTempFolder() : path_(MakeFolder()) {}
 #else
     TTempFolder() : TTempFolder(SystemTemporaryFolder()) {}
-    // A folder under base instead (the fuzz targets' in /dev/shm).
-    explicit TTempFolder(const std::string& base) : path_(MakeFolder(base)) {}
+    // A folder for a file rewritten for every input (the fuzz targets'): in
+    // memory (/dev/shm) unless TMPDIR names another place, since a disk file
+    // system writes every version out.
+    static TTempFolder InMemory() {
+        const char* base = std::getenv("TMPDIR");
+        if (base != nullptr && *base != '\0') return TTempFolder(base);
+        return TTempFolder(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp");
+    }
 #endif
     ~TTempFolder() { RemoveTree(path_); }
     TTempFolder(const TTempFolder&) = delete;
@@ -122,6 +128,8 @@ private:
         ::RemoveDirectoryW(WideOf(folder).c_str());
     }
 #else
+    explicit TTempFolder(const std::string& base) : path_(MakeFolder(base)) {}
+
     static std::string SystemTemporaryFolder() {
         const char* base = std::getenv("TMPDIR");
         return base != nullptr && *base != '\0' ? base : "/tmp";
