@@ -1,7 +1,7 @@
 // Helpers of the robustness tests: another process that holds a file open
 // with a lock, a child process that reports a text back, the converter run as
 // a program (with its peak memory), and the peak memory of this process.
-// Whole-file reads and writes are the file tests' support.
+// Whole-file reads and writes are the temporary folder's (support/temp_folder.h).
 #pragma once
 
 #include <fcntl.h>

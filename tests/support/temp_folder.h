@@ -1,6 +1,7 @@
 // The one temporary folder of the tests: a folder of its own per object, under
 // the system's temporary folder (TMPDIR on POSIX, GetTempPathW on Windows), with
-// a name nobody else has, removed with everything in it when the object goes.
+// a name nobody else has, removed with everything in it when the object goes;
+// and whole-file writes and reads.
 #pragma once
 
 #ifdef _WIN32
@@ -22,6 +23,20 @@
 #include <vector>
 
 namespace pelvaro::testing {
+
+// Writes bytes as the whole file at path; the path.
+inline std::string WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write test file " + path);
+    return path;
+}
+
+// The bytes of the file at path (none when it cannot be read).
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class TTempFolder {
 public:
@@ -55,16 +70,9 @@ public:
 
     // Writes a file of the folder; its path.
     std::string Write(const std::string& name, const std::string& content) const {
-        const std::string file = Path(name);
-        std::ofstream out(std::filesystem::path(file), std::ios::binary | std::ios::trunc);
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        if (!out) throw std::runtime_error("cannot write test file " + file);
-        return file;
+        return WriteFile(Path(name), content);
     }
-    static std::string Read(const std::string& file) {
-        std::ifstream in(std::filesystem::path(file), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    static std::string Read(const std::string& file) { return ReadFile(file); }
 
 #ifdef _WIN32
     // The names in the folder as the system lists them, UTF-8.
