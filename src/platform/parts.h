@@ -19,6 +19,9 @@
 
 namespace pelvaro {
 
+// The cores this process may run on (taskset, a container's share), at least 1.
+int UsableCores();
+
 // Starts work() on a thread of its own, with the floating-point settings of
 // InitFloatingPoint: a new thread starts with the system's, which need not be
 // these, and the last bits of the results depend on them. Throws

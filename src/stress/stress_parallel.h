@@ -12,7 +12,7 @@
 namespace pelvaro::stress {
 
 // The threads of an inversion where nobody chose them (the program without
-// --threads, the window): the processor's cores, at most 8.
+// --threads, the window): the cores this process may run on, at most 8.
 int DefaultThreads();
 
 // Runs body(0) .. body(count - 1) on up to threads threads; rethrows the

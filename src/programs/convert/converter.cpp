@@ -3,10 +3,6 @@
 // token. Its command line, pipeline and output are units of their own.
 #include "converter.h"
 
-#if defined(__linux__)
-#include <sched.h>
-#endif
-
 #include <algorithm>
 #include <exception>
 #include <memory>
@@ -14,7 +10,6 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -23,6 +18,7 @@
 #include "conversion/input_layouts.h"
 #include "conversion/output_formats.h"
 #include "conversion/outputs.h"
+#include "platform/parts.h"
 #include "faultdata/fault_data.h"
 #include "options.h"
 #include "conversion/record_place.h"
@@ -133,15 +129,7 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
 
 }  // namespace
 
-int TConverterTuning::DefaultThreads() {
-    unsigned cores = std::thread::hardware_concurrency();
-#if defined(__linux__)
-    // The cores this process may run on (taskset, a container's share).
-    cpu_set_t usable;
-    if (sched_getaffinity(0, sizeof usable, &usable) == 0) cores = static_cast<unsigned>(CPU_COUNT(&usable));
-#endif
-    return cores == 0 ? 1 : static_cast<int>(std::min(cores, 8u));
-}
+int TConverterTuning::DefaultThreads() { return std::min(UsableCores(), 8); }
 
 int RunConverter(const std::vector<std::string>& arguments, const TConverterStreams& streams) {
     return RunConverter(arguments, streams, TConverterTuning{});
