@@ -188,9 +188,9 @@ private:
 }  // namespace
 
 TFileHandle CopyIntoTemporaryFile(TFileHandle& file, const TInputRequest& request, const std::string& name,
-                                  std::size_t& size) {
+                                  std::size_t& size, std::size_t blockSize) {
     TScratchFile spool("pelvaro-input");
-    TPrefixedBytes bytes(request.Prefix, std::make_unique<TFileBytes>(file));
+    TPrefixedBytes bytes(request.Prefix, std::make_unique<TFileBytes>(file, blockSize));
     size = 0;
     for (;;) {
         int errorCode = 0;

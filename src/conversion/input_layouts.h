@@ -15,6 +15,7 @@
 
 #include "conversion/record_source.h"
 #include "formats/catalogue_fields.h"
+#include "platform/byte_source.h"
 
 namespace pelvaro {
 class TFileHandle;
@@ -133,7 +134,8 @@ std::unique_ptr<TRecordSource> MakeNiedSource(const TInputRequest& request);
 // its layout (request.Prefix), and opened again for reading from its start:
 // both sources read such an input so where it must be read more than once.
 // Sets size to the bytes copied; a failed read is an EInOutError naming name.
+// The input is read in blocks of blockSize bytes.
 TFileHandle CopyIntoTemporaryFile(TFileHandle& file, const TInputRequest& request, const std::string& name,
-                                  std::size_t& size);
+                                  std::size_t& size, std::size_t blockSize = kByteBlock);
 
 }  // namespace pelvaro::conversion

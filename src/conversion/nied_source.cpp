@@ -15,6 +15,9 @@ namespace pelvaro::conversion {
 
 namespace {
 
+// Blocks of the copy of standard input: the larger blocks of the byte
+// sources leave the process about a MB more at its peak.
+constexpr std::size_t kCopyBlock = 64 * 1024;
 constexpr const char* kStandardInput = "standard input";
 
 class TNiedSource final : public TRecordSource {
@@ -90,7 +93,7 @@ public:
         TFileHandle file =
             path == "-" ? TFileHandle::Borrow(request_.Descriptor, name_) : TFileHandle::OpenForReading(path);
         std::size_t size = 0;
-        held_ = CopyIntoTemporaryFile(file, request_, name_, size);
+        held_ = CopyIntoTemporaryFile(file, request_, name_, size, kCopyBlock);
         file.Close();
         TRecordRuns runs;
         const std::int32_t count = CountRecordsInFile(held_, size, needs.Threads, runs, name_);
