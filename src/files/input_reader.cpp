@@ -359,11 +359,6 @@ std::vector<long long> LinesOfRecords(const std::string& fileName) {
     return lines;
 }
 
-std::vector<long long> LinesOfRecordsInText(std::string_view text) {
-    TTextBytes source(text, text.size());
-    return LinePass(source, std::string());
-}
-
 std::int32_t CountRecords(const std::string& fileName) {
     TFileHandle file = TFileHandle::OpenForReading(fileName);
     TFileBytes source(file, kBlockSize);

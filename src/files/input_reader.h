@@ -23,8 +23,8 @@ std::int32_t CountRecords(const std::string& fileName);
 // Fails with EInOutError, or with EOverflow for a value beyond single precision.
 void ReadRecords(const std::string& fileName, std::int32_t count, TDatArray& data);
 
-// The same two passes over bytes already in memory (standard input, which can
-// be read only once); sourceName is the path that errors carry.
+// The same two passes over bytes already in memory; sourceName is the path
+// that errors carry.
 std::int32_t CountRecordsInText(std::string_view text, const std::string& sourceName);
 void ReadRecordsFromText(std::string_view text, const std::string& sourceName, std::int32_t count,
                          TDatArray& data);
@@ -68,10 +68,9 @@ void ReadRecordsFromFile(const TFileHandle& file, std::size_t size, std::int32_t
                          const TRecordRuns& runs, const std::string& sourceName);
 
 // The line that each input record begins on, for messages about them:
-// element i for record i (element 0 unused). Reads the file (or text) again
-// as the counting pass does.
+// element i for record i (element 0 unused). Reads the file again as the
+// counting pass does.
 std::vector<long long> LinesOfRecords(const std::string& fileName);
-std::vector<long long> LinesOfRecordsInText(std::string_view text);
 std::vector<long long> LinesOfRecordsInFile(const TFileHandle& file, const std::string& sourceName);
 
 // One number text by the reader's number syntax, whatever its length, into

@@ -42,14 +42,4 @@ std::string_view TPrefixedBytes::NextBlock(int& errorCode) {
     return rest_->NextBlock(errorCode);
 }
 
-int AppendAll(TByteSource& source, std::string& text) {
-    for (;;) {
-        int errorCode = 0;
-        const std::string_view block = source.NextBlock(errorCode);
-        if (errorCode != 0) return errorCode;
-        if (block.empty()) return 0;
-        text.append(block);
-    }
-}
-
 }  // namespace pelvaro

@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
-#include <string>
 #include <string_view>
 
 namespace pelvaro {
@@ -81,9 +80,5 @@ private:
     std::string_view prefix_;
     std::unique_ptr<TByteSource> rest_;
 };
-
-// Appends the rest of the source's bytes to text; returns the error number of
-// a failed read (0 when all went well).
-int AppendAll(TByteSource& source, std::string& text);
 
 }  // namespace pelvaro

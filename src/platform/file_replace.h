@@ -1,7 +1,7 @@
 // What replacing an output file needs from the system beyond plain file
-// access: what a path names once its symbolic links are followed, a free name
-// beside a file, and the identity (permission bits, owner, group) that a
-// replacement takes over from the file it replaces. Each platform supplies
+// access: what a path names once its symbolic links are followed, whether two
+// paths name one file, and the identity (permission bits, owner, group) that
+// a replacement takes over from the file it replaces. Each platform supplies
 // these functions; the steps of a replacement, and the temporary names, are
 // the output-file step's (output_file.h).
 #pragma once

@@ -30,9 +30,6 @@ struct TPathInfo {
 // size; Missing also when the system cannot tell.
 TPathInfo PathInfoOf(const std::string& path);
 
-// The file a symbolic link names, as a full path; any other path unchanged.
-std::string LinkTargetOf(const std::string& path);
-
 // True when the path's last component is a name that Windows keeps for a
 // device: CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9 (COM and LPT also
 // with the digits ¹, ² and ³), in any case, with blanks after it and with any

@@ -1,9 +1,7 @@
-// Paths and program start on POSIX: stat, lstat, realpath, umask.
+// Paths and program start on POSIX: stat and umask.
 #include "platform/file_system.h"
 
 #include <sys/stat.h>
-
-#include <cstdlib>
 
 namespace pelvaro {
 
@@ -13,17 +11,6 @@ TPathInfo PathInfoOf(const std::string& path) {
     if (S_ISREG(st.st_mode)) return {TPathKind::Regular, static_cast<std::uint64_t>(st.st_size)};
     if (S_ISDIR(st.st_mode)) return {TPathKind::Folder, 0};
     return {TPathKind::Other, 0};
-}
-
-std::string LinkTargetOf(const std::string& path) {
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-    std::string target = path;
-    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-        target = resolved;
-        std::free(resolved);
-    }
-    return target;
 }
 
 mode_t NewFileMode() {

@@ -35,10 +35,6 @@ TPathInfo PathInfoOf(const std::string& path) {
     return {TPathKind::Regular, size};
 }
 
-// Links are replaced as the files they are: the system's own rename handles
-// a link by name, and the programs never create one.
-std::string LinkTargetOf(const std::string& path) { return path; }
-
 bool IsDeviceName(std::string_view path) {
     // The device namespace and literal paths bypass the names' rule.
     for (const std::string_view prefix : {"\\\\.\\", "\\\\?\\", "//./", "//?/"})

@@ -5,10 +5,16 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <thread>
 
 #include "platform/parts.h"
 
 namespace pelvaro::stress {
+
+int DefaultThreads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(cores < 8 ? cores : 8);
+}
 
 void ParallelFor(int threads, std::size_t count, const std::function<void(std::size_t)>& body) {
     const std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), count);

@@ -11,6 +11,10 @@
 
 namespace pelvaro::stress {
 
+// The threads of an inversion where nobody chose them (the program without
+// --threads, the window): the processor's cores, at most 8.
+int DefaultThreads();
+
 // Runs body(0) .. body(count - 1) on up to threads threads; rethrows the
 // failure of the lowest index, so a failure is the same at any thread count.
 void ParallelFor(int threads, std::size_t count, const std::function<void(std::size_t)>& body);

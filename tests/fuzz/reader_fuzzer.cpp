@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -212,12 +211,12 @@ void CheckNoFlagLeft(const char* where) {
 
 std::string gFilePath;
 
-// The reader takes a file in blocks of 64 or 256 KiB. Blanks in front of the
+// The reader takes a file in blocks of 64 KiB. Blanks in front of the
 // bytes change nothing in what they give, so for one input in 16 (by the sum
 // of its bytes) the file starts with so many spaces that a block ends inside
 // the bytes, at a place that varies with them. Reading them costs time, hence
 // not for every input.
-constexpr std::size_t kBlockBoundary = 256 * 1024;  // a multiple of both sizes
+constexpr std::size_t kBlockBoundary = 256 * 1024;  // a multiple of the block size
 
 void WriteFile(const std::uint8_t* bytes, std::size_t size) {
     std::size_t sum = 0;
@@ -242,14 +241,8 @@ void WriteFile(const std::uint8_t* bytes, std::size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     pelvaro::InitFloatingPoint();
-    // The file is rewritten for every input: in memory (/dev/shm) unless
-    // TMPDIR names another place, since a disk file system writes it out.
-    const char* base = std::getenv("TMPDIR");
-    const std::string folder = base != nullptr && *base != '\0' ? base
-                               : std::filesystem::is_directory("/dev/shm") ? "/dev/shm"
-                                                                            : "/tmp";
     // Removed when the program ends.
-    static const pelvaro::testing::TTempFolder files(folder);
+    static const pelvaro::testing::TTempFolder files = pelvaro::testing::TTempFolder::InMemory();
     gFilePath = files.Path("input.txt");
     return 0;
 }

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,12 +121,8 @@ std::string Stretch(const std::string& record, std::size_t bytes, bool recordFir
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     pelvaro::InitFloatingPoint();
-    const char* base = std::getenv("TMPDIR");
-    const std::string folder = base != nullptr && *base != '\0' ? base
-                               : std::filesystem::is_directory("/dev/shm") ? "/dev/shm"
-                                                                            : "/tmp";
     // Removed when the program ends.
-    static const pelvaro::testing::TTempFolder files(folder);
+    static const pelvaro::testing::TTempFolder files = pelvaro::testing::TTempFolder::InMemory();
     gFilePath = files.Path("input.txt");
     return 0;
 }

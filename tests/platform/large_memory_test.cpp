@@ -21,7 +21,9 @@ TEST(LargeMemoryTest, EveryByteOfABlockCanBeWrittenAndRead) {
         EXPECT_EQ(block[0], 0xA5) << bytes;
         EXPECT_EQ(block[bytes - 1], 0xA5) << bytes;
 #ifndef _WIN32
-        if (bytes >= 4 * kMiB) EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % (2 * kMiB), 0u) << bytes;
+        if (bytes >= 4 * kMiB) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % (2 * kMiB), 0u) << bytes;
+        }
 #endif
         FreeLarge(block, bytes);
     }

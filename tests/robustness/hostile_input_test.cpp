@@ -53,7 +53,7 @@ struct Outcome {
     int code = 0;                  // its error number
     long long line = 0;            // and the line of the invalid number
     std::string token;
-    TDatArray data;        // what the value pass stored
+    TDatArray data;                // what the value pass stored
     long growthKiB = 0;            // peak resident memory above the start
 };
 
@@ -301,8 +301,9 @@ TEST_F(HostileTest, AMillionTinyRecords) {
 
 // On several threads a file is counted in runs that begin at line starts; the
 // run before a start must end its data or its last record there. Here the
-// second run begins at 512 KiB, where a reading block ends, and a byte 26 ends the data inside a record of the first run's last block:
-// the passes give what one pass gives, never the records after the byte 26.
+// second run begins at 512 KiB, where a reading block ends, and a byte 26
+// ends the data inside a record of the first run's last block: the passes
+// give what one pass gives, never the records after the byte 26.
 TEST_F(HostileTest, CtrlZInTheLastBlockBeforeARunOfAnotherThread) {
     constexpr std::size_t kRunStart = 512 * 1024;
     constexpr std::size_t kSize = 2 * kRunStart - 2;  // the second run's start is the first line start after kSize / 2

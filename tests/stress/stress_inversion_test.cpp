@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -13,6 +12,7 @@
 
 #include "stress/stress_inversion.h"
 #include "stress/stress_parallel.h"
+#include "support/stress_example.h"
 
 namespace pelvaro::stress {
 namespace {
@@ -228,11 +228,8 @@ TEST(StressRecovery, InstabilityInversionFindsTheStressOfUnstablePlanes) {
 }
 
 std::vector<TFault> WestBohemia() {
-    std::ifstream in(std::string(PELVARO_STRESS_DATA) + "/West_Bohemia_mechanisms.dat", std::ios::binary);
     std::vector<TFault> faults;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.find('%') != std::string::npos) continue;
+    for (const std::string& line : testing::StressExampleLines()) {
         std::istringstream fields(line);
         float s, d, r;
         if (fields >> s >> d >> r) faults.push_back(FaultOf(s, d, r));

@@ -1,7 +1,7 @@
-// Helpers of the file tests: whole-file reads and writes, a lock held as
-// another program would hold it, and running a piece of code in a child
-// process (as an unprivileged user, or with a lowered limit) that reports one
-// number back. The temporary folder is support/temp_folder.h.
+// Helpers of the file tests: a lock held as another program would hold it,
+// and running a piece of code in a child process (as an unprivileged user, or
+// with a lowered limit) that reports one number back. The temporary folder
+// and whole-file reads and writes are support/temp_folder.h's.
 #pragma once
 
 #include <fcntl.h>
@@ -15,9 +15,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <string>
 
@@ -26,18 +24,6 @@
 namespace pelvaro::testing {
 
 inline constexpr uid_t kNobody = 65534;
-
-inline std::string WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write test file " + path);
-    return path;
-}
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 inline bool Exists(const std::string& path) {
     struct stat st {};

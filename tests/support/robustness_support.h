@@ -1,7 +1,7 @@
 // Helpers of the robustness tests: another process that holds a file open
 // with a lock, a child process that reports a text back, the converter run as
 // a program (with its peak memory), and the peak memory of this process.
-// Whole-file reads and writes are the file tests' support.
+// Whole-file reads and writes are the temporary folder's (support/temp_folder.h).
 #pragma once
 
 #include <fcntl.h>
@@ -142,11 +142,12 @@ struct ProgramRun {
     long peakKiB = 0;  // peak resident memory of the program
 };
 
-// Runs a program with its output streams in files of a folder of its own;
-// prefix (setpriv ...) goes in front of it on the command line.
+// Runs a program with its output streams in files of a folder of its own
+// that every user may enter; command may begin with a wrapper (setpriv ...)
+// that runs the program as another user.
 inline ProgramRun RunProgram(const std::vector<std::string>& command, const std::string& input = "") {
     TTempFolder io;
-    ::chmod(io.Path().c_str(), 0777);
+    io.OpenToAll();
     const std::string inPath = WriteFile(io / "stdin", input);
     const std::string outPath = io / "stdout";
     const std::string errPath = io / "stderr";

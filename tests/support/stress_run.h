@@ -1,15 +1,14 @@
 // pelvaro-stress run in this process, as its tests and the window's tests
 // compare against it: its output through the file "stdout" of the caller's
 // folder (its input, where one is given, through "stdin", removed after),
-// its messages and its exit status. Another program taking the same streams (the
-// converter, for the messages both give) runs the same way.
+// its messages and its exit status. support/converter_here.h runs the
+// converter alike, for the messages both give.
 #pragma once
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,12 +23,9 @@ struct TStressRun {
     std::string Output, Errors;
 };
 
-using TStreamsProgram = std::function<int(const std::vector<std::string>&, const TStressStreams&)>;
-
 // The program on arguments, with standardInput on its input where one is given.
 inline TStressRun RunStressHere(const TTempFolder& folder, const std::vector<std::string>& arguments,
-                                const std::string* standardInput = nullptr,
-                                const TStreamsProgram& program = RunStress) {
+                                const std::string* standardInput = nullptr) {
     const std::string out = folder.Path("stdout");
     const int descriptor = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int in = -1;
@@ -40,7 +36,7 @@ inline TStressRun RunStressHere(const TTempFolder& folder, const std::vector<std
     streams.Errors = &errors;
     if (in >= 0) streams.Input = in;
     TStressRun r;
-    r.Status = program(arguments, streams);
+    r.Status = RunStress(arguments, streams);
     ::close(descriptor);
     if (in >= 0) {
         ::close(in);

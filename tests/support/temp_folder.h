@@ -1,6 +1,7 @@
 // The one temporary folder of the tests: a folder of its own per object, under
 // the system's temporary folder (TMPDIR on POSIX, GetTempPathW on Windows), with
-// a name nobody else has, removed with everything in it when the object goes.
+// a name nobody else has, removed with everything in it when the object goes;
+// and whole-file writes and reads.
 #pragma once
 
 #ifdef _WIN32
@@ -23,6 +24,20 @@
 
 namespace pelvaro::testing {
 
+// Writes bytes as the whole file at path; the path.
+inline std::string WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write test file " + path);
+    return path;
+}
+
+// The bytes of the file at path (none when it cannot be read).
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 class TTempFolder {
 public:
 #ifdef _WIN32
@@ -35,8 +50,14 @@ public:
     TTempFolder() : path_(MakeFolder()) {}
 #else
     TTempFolder() : TTempFolder(SystemTemporaryFolder()) {}
-    // A folder under base instead (the fuzz targets' in /dev/shm).
-    explicit TTempFolder(const std::string& base) : path_(MakeFolder(base)) {}
+    // A folder for a file rewritten for every input (the fuzz targets'): in
+    // memory (/dev/shm) unless TMPDIR names another place, since a disk file
+    // system writes every version out.
+    static TTempFolder InMemory() {
+        const char* base = std::getenv("TMPDIR");
+        if (base != nullptr && *base != '\0') return TTempFolder(base);
+        return TTempFolder(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp");
+    }
 #endif
     ~TTempFolder() { RemoveTree(path_); }
     TTempFolder(const TTempFolder&) = delete;
@@ -49,16 +70,9 @@ public:
 
     // Writes a file of the folder; its path.
     std::string Write(const std::string& name, const std::string& content) const {
-        const std::string file = Path(name);
-        std::ofstream out(std::filesystem::path(file), std::ios::binary | std::ios::trunc);
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        if (!out) throw std::runtime_error("cannot write test file " + file);
-        return file;
+        return WriteFile(Path(name), content);
     }
-    static std::string Read(const std::string& file) {
-        std::ifstream in(std::filesystem::path(file), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    static std::string Read(const std::string& file) { return ReadFile(file); }
 
 #ifdef _WIN32
     // The names in the folder as the system lists them, UTF-8.
@@ -122,6 +136,8 @@ private:
         ::RemoveDirectoryW(WideOf(folder).c_str());
     }
 #else
+    explicit TTempFolder(const std::string& base) : path_(MakeFolder(base)) {}
+
     static std::string SystemTemporaryFolder() {
         const char* base = std::getenv("TMPDIR");
         return base != nullptr && *base != '\0' ? base : "/tmp";

@@ -8,7 +8,6 @@
 #endif
 
 #include <algorithm>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
@@ -25,14 +24,12 @@
 #include "conversion/output_formats.h"
 #include "conversion/outputs.h"
 #include "faultdata/fault_data.h"
-#include "files/input_reader.h"
 #include "options.h"
 #include "conversion/record_place.h"
 #include "platform/decimal_separator.h"
 #include "platform/errors.h"
 #include "platform/extended.h"
 #include "platform/file_access.h"
-#include "platform/file_system.h"
 #include "platform/messages.h"
 #include "platform/output_file.h"
 #include "plot_step.h"
@@ -82,11 +79,11 @@ int Convert(const TOptions& options, const TConverterStreams& streams, const TCo
         request.Header = options.Header;
         request.Author = options.Author;
         request.AllMechanisms = options.AllMechanisms;
-        request.CarryTexts = conversion::FindOutputFormat(options.Format)->Needs.Carried;
+        const conversion::TOutputFormat& format = *conversion::FindOutputFormat(options.Format);
+        request.CarryTexts = format.Needs.Carried;
         const std::unique_ptr<conversion::TRecordSource> source =
             conversion::ChooseInputLayout(options.Layout, request).Make(request);
-        conversion::TConversion conversion(*source, *conversion::FindOutputFormat(options.Format), options.Plane,
-                                           {tuning.Threads, tuning.TemporaryBlock});
+        conversion::TConversion conversion(*source, format, options.Plane, {tuning.Threads, tuning.TemporaryBlock});
         conversion.Options.Cell = options.Cell;
         conversion.OnStage = [&stage](TStage now) { stage = now; };
         conversion::TOutputs outputs;

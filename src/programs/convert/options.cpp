@@ -121,8 +121,6 @@ constexpr const char* kUsageEnd =
 constexpr const char* kUsagePlotExample =
     "  pelvaro-convert faults.txt -o faults.kfl --plot faults.svg --plot-kind pt\n";
 
-}  // namespace
-
 // The option's name padded to the column of the help texts, then the help
 // texts of a table's rows.
 std::string TableOption(const char* option, const std::vector<std::string>& helps) {
@@ -131,6 +129,8 @@ std::string TableOption(const char* option, const std::vector<std::string>& help
     text.resize(kColumn, ' ');
     return text + conversion::WrapHelp(helps, kColumn, kWidth);
 }
+
+}  // namespace
 
 std::string UsageText() {
     std::string text = kUsageHead;

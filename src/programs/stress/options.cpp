@@ -4,11 +4,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <thread>
 
 #include "conversion/input_layouts.h"
 #include "conversion/output_formats.h"
 #include "platform/command_line.h"
+#include "stress/stress_parallel.h"
 
 #if PELVARO_HAVE_PLOT
 #include "plot/stereonet.h"
@@ -155,11 +155,6 @@ std::string Friction(const std::string& text, stress::TFrictionRange& range) {
     return {};
 }
 
-int DefaultThreads() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : static_cast<int>(cores < 8 ? cores : 8);
-}
-
 }  // namespace
 
 std::string UsageText() {
@@ -177,8 +172,8 @@ std::string UsageText() {
 }
 
 std::string ParseArguments(const std::vector<std::string>& arguments, TStressOptions& o) {
-    o.Settings.Threads = DefaultThreads();
-    bool inputGiven = false, columnsGiven = false, bootstrapGiven = false, sizeGiven = false;
+    o.Settings.Threads = stress::DefaultThreads();
+    bool inputGiven = false, columnsGiven = false, noiseGiven = false, bootstrapGiven = false, sizeGiven = false;
     std::string withoutPlot;  // the first picture option given without --plot
     auto count = [](const std::string& name, int& target, long long low) {
         return [name, &target, low](const std::string& v) -> std::string {
@@ -257,7 +252,7 @@ std::string ParseArguments(const std::vector<std::string>& arguments, TStressOpt
     line.Value("--friction", [&](const std::string& v) { return Friction(v, o.Settings.Friction); });
     line.Value("--iterations", count("--iterations", o.Settings.Iterations, 1));
     line.Value("--noise", [&, step = count("--noise", o.Settings.NoiseRealizations, 0)](const std::string& v) {
-        o.NoiseGiven = true;
+        noiseGiven = true;
         return step(v);
     });
     line.Value("--noise-degrees", number("--noise-degrees", o.Settings.NoiseDegrees));
@@ -346,7 +341,7 @@ std::string ParseArguments(const std::vector<std::string>& arguments, TStressOpt
     for (const std::string* other : {&o.Output, &o.MechanismsFile, &o.RealizationsFile}) {
         if (!o.PlotFile.empty() && *other == o.PlotFile) return "the picture and another output are the same file ('" + o.PlotFile + "')";
     }
-    if (bootstrapGiven && !o.NoiseGiven) o.Settings.NoiseRealizations = 0;
+    if (bootstrapGiven && !noiseGiven) o.Settings.NoiseRealizations = 0;
     try {
         stress::CheckSettings(o.Settings);
     } catch (const stress::EStressError& e) {

@@ -36,7 +36,6 @@ struct TStressOptions {
     TPictureKind PlotKind = TPictureKind::Stress;
     int PlotSize = 800;    // --size: a PNG picture's side in pixels
     stress::TInversionSettings Settings;
-    bool NoiseGiven = false;
     std::string GroupBy;  // a column name, empty for none
     bool Cells = false;
     double CellLon = 0, CellLat = 0;

@@ -31,15 +31,19 @@ bool SameLetters(std::string_view a, std::string_view b) {
     return true;
 }
 
+// Whether the input has the carried field of kind.
+bool Carries(const formats::TWriterSource& input, int kind) {
+    return input.Carries[static_cast<std::size_t>(kind - formats::kFirstCarried)];
+}
+
 // The carried kind that --group-by names: an option name or a header's text,
 // of the fields the input has.
 int GroupKind(const std::string& name, const formats::TWriterSource& input) {
-    auto has = [&](int kind) { return input.Carries[static_cast<std::size_t>(kind - formats::kFirstCarried)]; };
     for (int kind = formats::kFirstCarried; kind < formats::kColumnKinds; ++kind) {
-        if (has(kind) && SameLetters(name, formats::ColumnKindName(kind))) return kind;
+        if (Carries(input, kind) && SameLetters(name, formats::ColumnKindName(kind))) return kind;
     }
     for (int kind = formats::kFirstCarried; kind < formats::kColumnKinds; ++kind) {
-        if (has(kind) && SameLetters(name, input.Columns[static_cast<std::size_t>(kind)])) return kind;
+        if (Carries(input, kind) && SameLetters(name, input.Columns[static_cast<std::size_t>(kind)])) return kind;
     }
     return -1;
 }
@@ -58,8 +62,7 @@ public:
                                     "' to group by (give it with --columns or a header)");
             }
         }
-        auto has = [&](int kind) { return described.Carries[static_cast<std::size_t>(kind - formats::kFirstCarried)]; };
-        if (options_.Cells && (!has(formats::kLon) || !has(formats::kLat))) {
+        if (options_.Cells && (!Carries(described, formats::kLon) || !Carries(described, formats::kLat))) {
             throw EPelvaroError(source.Name() + ": --cells needs the lon and lat columns (give them with --columns or a header)");
         }
     }

@@ -3,17 +3,14 @@
 // converter words it, and the exit status.
 #include "stress_program.h"
 
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
-#include <optional>
 #include <ostream>
 #include <string_view>
 
 #include "conversion/record_source.h"
 #include "conversion/run_errors.h"
-#include "files/input_reader.h"
 #include "options.h"
 #include "platform/errors.h"
 #include "platform/extended.h"

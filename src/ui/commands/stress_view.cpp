@@ -7,6 +7,7 @@
 #include "platform/parts.h"
 #include "plot/data_set_plot.h"
 #include "plot/picture_file.h"
+#include "stress/stress_parallel.h"
 #include "stress/stress_report.h"
 
 namespace pelvaro::ui {
@@ -27,8 +28,7 @@ struct TStressCommands::TJob {
 };
 
 TStressCommands::TStressCommands(TWindowOperations& window) : window_(window) {
-    const unsigned cores = std::thread::hardware_concurrency();
-    settings_.Threads = cores == 0 ? 1 : static_cast<int>(cores < 8 ? cores : 8);
+    settings_.Threads = stress::DefaultThreads();
 }
 
 TStressCommands::~TStressCommands() { Stop(); }

@@ -4,7 +4,6 @@
 // plane, errors and usage.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "converter.h"
+#include "support/converter_here.h"
 #include "support/temp_folder.h"
 
 namespace pelvaro {
@@ -32,19 +32,11 @@ protected:
     static std::string Read(const std::string& path) { return testing::TTempFolder::Read(path); }
     // Runs the converter; returns the exit status, with the messages in err.
     int Run(std::vector<std::string> arguments, std::string& err, int threads = 2, int input = 0) const {
-        std::ostringstream errors;
-        const std::string out = Path("stdout");
-        const int descriptor = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        TConverterStreams streams;
-        streams.Input = input;
-        streams.Output = descriptor;
-        streams.Errors = &errors;
         TConverterTuning tuning;
         tuning.Threads = threads;
-        const int status = RunConverter(arguments, streams, tuning);
-        ::close(descriptor);
-        err = errors.str();
-        return status;
+        const testing::TConverterRun r = testing::RunConverterHere(temp_, arguments, input, tuning);
+        err = r.Err;
+        return r.Status;
     }
     // Runs the converter on "-" with text fed to it through a pipe, as from
     // another program.

@@ -12,50 +12,32 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "converter.h"
+#include "support/converter_here.h"
 #include "support/temp_folder.h"
 
 namespace pelvaro {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::TTempFolder;
 
 std::string Fixture(const std::string& name) { return std::string(PELVARO_INPUTS_DATA) + "/" + name; }
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class ConverterInputsTest : public ::testing::Test {
 protected:
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
-    struct TRun {
-        int Status = -1;
-        std::string Out, Err;
-    };
+    using TRun = testing::TConverterRun;
     // Runs the converter with standard output into a file; stdinFile, when
     // given, is standard input.
     TRun Run(const std::vector<std::string>& arguments, const std::string& stdinFile = "") const {
-        std::ostringstream errors;
-        const std::string out = Path("stdout");
-        const int descriptor = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
         const int input = stdinFile.empty() ? ::open("/dev/null", O_RDONLY) : ::open(stdinFile.c_str(), O_RDONLY);
-        TConverterStreams streams;
-        streams.Input = input;
-        streams.Output = descriptor;
-        streams.Errors = &errors;
-        TRun r;
-        r.Status = RunConverter(arguments, streams, TConverterTuning{2, 1 << 20});
-        ::close(descriptor);
+        TRun r = testing::RunConverterHere(temp_, arguments, input, TConverterTuning{2, 1 << 20});
         ::close(input);
-        r.Out = ReadFile(out);
-        r.Err = errors.str();
         return r;
     }
 
@@ -114,14 +96,14 @@ TEST_F(ConverterInputsTest, EachLayoutFromAFileAndFromStandardInputByNameOrConte
         // bytes taken to recognise it.
         const TRun intoFile = Run(with({"-", "-o", Path("out.txt")}), file);
         EXPECT_EQ(intoFile.Status, 0) << intoFile.Err;
-        EXPECT_EQ(ReadFile(Path("out.txt")), named.Out);
+        EXPECT_EQ(TTempFolder::Read(Path("out.txt")), named.Out);
     }
 }
 
 TEST_F(ConverterInputsTest, StandardInputLongerThanTheBytesTakenToRecogniseIt) {
     // Forty copies of multiple.ndk (96 kB): records straddle the first 8192
     // bytes, which detection takes from standard input before the reader.
-    const std::string one = ReadFile(Fixture("multiple.ndk"));
+    const std::string one = TTempFolder::Read(Fixture("multiple.ndk"));
     std::string many;
     for (int i = 0; i < 40; ++i) many += one;
     const std::string file = Path("many.ndk");
@@ -133,7 +115,7 @@ TEST_F(ConverterInputsTest, StandardInputLongerThanTheBytesTakenToRecogniseIt) {
     EXPECT_EQ(piped.Out, named.Out);
     const TRun intoFile = Run({"-", "--format", "csv", "-o", Path("many.csv")}, file);
     EXPECT_EQ(intoFile.Status, 0) << intoFile.Err;
-    EXPECT_EQ(ReadFile(Path("many.csv")), named.Out);
+    EXPECT_EQ(TTempFolder::Read(Path("many.csv")), named.Out);
 }
 
 TEST_F(ConverterInputsTest, MecaMomentTablesOnlyByName) {
@@ -234,15 +216,15 @@ TEST_F(ConverterInputsTest, BadInputs) {
     TRun r = Run({empty, "-o", out});
     EXPECT_EQ(r.Status, 1);
     EXPECT_NE(r.Err.find("no focal mechanisms in " + empty), std::string::npos) << r.Err;
-    EXPECT_EQ(ReadFile(out), "kept");
+    EXPECT_EQ(TTempFolder::Read(out), "kept");
     // A truncated ndk record: the file, the line, the event; nothing written.
     const std::string cut = Path("cut.ndk");
-    const std::string ndk = ReadFile(Fixture("multiple.ndk"));
+    const std::string ndk = TTempFolder::Read(Fixture("multiple.ndk"));
     std::ofstream(cut) << ndk.substr(0, ndk.rfind('\n', ndk.size() - 2) + 1);
     r = Run({cut, "-o", out});
     EXPECT_EQ(r.Status, 1);
     EXPECT_EQ(r.Err, "pelvaro-convert: " + cut + ":29: event C201303020753A: the event ends after 4 of its 5 lines\n");
-    EXPECT_EQ(ReadFile(out), "kept");
+    EXPECT_EQ(TTempFolder::Read(out), "kept");
     r = Run({cut, "--input", "ndkx"});
     EXPECT_EQ(r.Status, 2);
     EXPECT_NE(r.Err.find("unknown input 'ndkx' (nied, meca-a, meca-c, fnet, ndk, isc, isc-gem, geojson"), std::string::npos);

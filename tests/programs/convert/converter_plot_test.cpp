@@ -2,17 +2,14 @@
 // shape it, the axes of the mechanisms, and failures that write nothing.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <filesystem>
 #include <numbers>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "converter.h"
+#include "support/converter_here.h"
 #include "support/plot_test_support.h"
 #include "support/temp_folder.h"
 
@@ -24,21 +21,13 @@ using testing::HasInk;
 using testing::Near;
 using testing::TPng;
 
-struct TRun {
-    int Status = -1;
-    std::string Out, Err;
-};
+using TRun = pelvaro::testing::TConverterRun;
 
+// The run, its standard output's file removed: the folder holds only what
+// the run itself wrote.
 TRun Convert(const TTempFolder& folder, const std::vector<std::string>& arguments) {
-    const std::string outPath = folder.Path("stdout");
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::ostringstream errors;
-    TRun run;
-    run.Status = RunConverter(arguments, {0, out, &errors});
-    ::close(out);
-    run.Out = TTempFolder::Read(outPath);
-    std::filesystem::remove(outPath);
-    run.Err = errors.str();
+    TRun run = pelvaro::testing::RunConverterHere(folder, arguments);
+    std::filesystem::remove(folder.Path("stdout"));
     return run;
 }
 

@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,7 +12,9 @@
 #include "conversion/input_layouts.h"
 #include "converter.h"
 #include "stress_program.h"
+#include "support/converter_here.h"
 #include "support/file_test_support.h"
+#include "support/stress_example.h"
 #include "support/stress_run.h"
 #include "support/temp_folder.h"
 
@@ -23,22 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kExample = std::string(PELVARO_STRESS_DATA) + "/West_Bohemia_mechanisms.dat";
+using testing::kStressExample;
 const std::string kLayoutFixtures = PELVARO_LAYOUT_FIXTURES;
-
-// The strike, dip and rake of the example's first n mechanisms, as texts.
-std::vector<std::array<std::string, 3>> ExampleAngles(int n) {
-    std::ifstream in(kExample, std::ios::binary);
-    std::vector<std::array<std::string, 3>> angles;
-    std::string line;
-    while (static_cast<int>(angles.size()) < n && std::getline(in, line)) {
-        if (line.find('%') != std::string::npos) continue;
-        std::istringstream f(line);
-        std::array<std::string, 3> a;
-        if (f >> a[0] >> a[1] >> a[2]) angles.push_back(a);
-    }
-    return angles;
-}
 
 // A csv text without its third column (the mechanisms file's line).
 std::string WithoutLines(const std::string& csv) {
@@ -64,13 +50,8 @@ protected:
     }
     // The converter run the same way, for the messages both give.
     TStressRun Convert(const std::vector<std::string>& arguments) {
-        return testing::RunStressHere(temp_, arguments, nullptr, [](const std::vector<std::string>& a, const TStressStreams& s) {
-            TConverterStreams streams;
-            streams.Input = s.Input;
-            streams.Output = s.Output;
-            streams.Errors = s.Errors;
-            return RunConverter(a, streams);
-        });
+        const testing::TConverterRun r = testing::RunConverterHere(temp_, arguments);
+        return {r.Status, r.Out, r.Err};
     }
     fs::path Path(const std::string& name) const { return folder_ / name; }
 
@@ -79,7 +60,7 @@ protected:
 };
 
 TEST_F(StressProgram, ExampleReportInEveryFormat) {
-    const std::vector<std::string> input{kExample, "--columns", "strike=1,dip=2,rake=3", "--noise", "20"};
+    const std::vector<std::string> input{kStressExample, "--columns", "strike=1,dip=2,rake=3", "--noise", "20"};
     auto with = [&](std::vector<std::string> more) {
         std::vector<std::string> a = input;
         a.insert(a.end(), more.begin(), more.end());
@@ -117,7 +98,7 @@ TEST_F(StressProgram, ExampleReportInEveryFormat) {
 }
 
 TEST_F(StressProgram, SameSeedSameBytesWhateverTheThreadsAndTheCsvFiles) {
-    const std::vector<std::string> base{kExample, "--columns", "strike=1,dip=2,rake=3", "--noise", "8",
+    const std::vector<std::string> base{kStressExample, "--columns", "strike=1,dip=2,rake=3", "--noise", "8",
                                         "--bootstrap", "4", "--seed", "7", "--format", "json"};
     std::vector<std::string> one = base, four = base;
     one.insert(one.end(), {"--threads", "1", "--mechanisms", Path("m1.csv"), "--realizations", Path("r1.csv")});
@@ -140,17 +121,11 @@ TEST_F(StressProgram, SameSeedSameBytesWhateverTheThreadsAndTheCsvFiles) {
 TEST_F(StressProgram, GroupsByColumnAndCells) {
     // Two clusters of the example's mechanisms with an id and a position
     // (B first, as the groups come in order of first appearance).
-    std::ifstream in(kExample, std::ios::binary);
-    std::string line, table = "strike,dip,rake,cluster,lon,lat\n";
+    std::string table = "strike,dip,rake,cluster,lon,lat\n";
     int n = 0;
-    while (std::getline(in, line)) {
-        if (line.find('%') != std::string::npos) continue;
-        std::istringstream f(line);
-        std::string s, d, r;
-        f >> s >> d >> r;
+    for (const auto& [s, d, r] : testing::StressExampleAngles(100)) {
         const bool first = n++ % 3 != 0;
         table += s + "," + d + "," + r + "," + (first ? "A" : "B") + "," + (first ? "12.4" : "12.6") + ",50.2\n";
-        if (n == 100) break;
     }
     table += "10,80,0,C,40,40\n";
     WriteFile(Path("clusters.csv"), table);
@@ -248,8 +223,8 @@ TEST_F(StressProgram, OptionValueSpellings) {
     }
     // "-o" takes its value in the same argument only after '='.
     EXPECT_EQ(Run({"a", "-oreport.txt"}).Errors, "pelvaro-stress: unknown option '-oreport.txt'" + tail);
-    ASSERT_EQ(Run({kExample, "--columns", "strike=1,dip=2,rake=3", "--noise", "0", "-o=" + Path("equals.txt").string()}).Status, 0);
-    ASSERT_EQ(Run({kExample, "--columns", "strike=1,dip=2,rake=3", "--noise", "0", "--output", Path("apart.txt")}).Status, 0);
+    ASSERT_EQ(Run({kStressExample, "--columns", "strike=1,dip=2,rake=3", "--noise", "0", "-o=" + Path("equals.txt").string()}).Status, 0);
+    ASSERT_EQ(Run({kStressExample, "--columns", "strike=1,dip=2,rake=3", "--noise", "0", "--output", Path("apart.txt")}).Status, 0);
     EXPECT_NE(ReadFile(Path("equals.txt")), "");
     EXPECT_EQ(ReadFile(Path("equals.txt")), ReadFile(Path("apart.txt")));
 }
@@ -287,7 +262,7 @@ TEST_F(StressProgram, FailuresWriteNothing) {
         EXPECT_EQ(r.Output, "");
     }
     // A report that cannot be written leaves the mechanisms file unwritten too.
-    const TStressRun r = Run({kExample, "--columns", "strike=1,dip=2,rake=3", "--noise", "0", "--mechanisms", Path("fits.csv"),
+    const TStressRun r = Run({kStressExample, "--columns", "strike=1,dip=2,rake=3", "--noise", "0", "--mechanisms", Path("fits.csv"),
                         "-o", Path("no-such-folder/report.txt")});
     EXPECT_EQ(r.Status, 1);
     EXPECT_NE(r.Errors.find("cannot write '" + Path("no-such-folder/report.txt").string() + "'"), std::string::npos)
@@ -303,7 +278,7 @@ TEST_F(StressProgram, FailuresWriteNothing) {
 // same report and the same mechanisms file (but for the lines, which the
 // NIED data set does not give).
 TEST_F(StressProgram, EveryInputRouteGivesTheSameResult) {
-    const auto angles = ExampleAngles(40);
+    const auto angles = testing::StressExampleAngles(40);
     ASSERT_EQ(angles.size(), 40u);
     std::string nied, csv, table, meca;
     csv = "Strike,Dip,Rake\n";
@@ -486,7 +461,7 @@ TEST_F(StressProgram, FailedWriteLeavesTheOtherFilesAsTheyWere) {
     WriteFile(Path("fits.csv"), "old fits\n");
     fs::create_hard_link(Path("fits.csv"), Path("fits-too.csv"));
     WriteFile(Path("draws.csv"), "old draws\n");
-    const TStressRun r = Run({kExample, "--columns", "strike=1,dip=2,rake=3", "--noise", "5", "--mechanisms", Path("fits.csv"),
+    const TStressRun r = Run({kStressExample, "--columns", "strike=1,dip=2,rake=3", "--noise", "5", "--mechanisms", Path("fits.csv"),
                         "--realizations", Path("draws.csv"), "-o", "/dev/full"});
     EXPECT_EQ(r.Status, 1);
     EXPECT_NE(r.Errors.find("cannot write '/dev/full': "), std::string::npos) << r.Errors;

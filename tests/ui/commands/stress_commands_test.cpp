@@ -8,12 +8,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "commands/dispatch.h"
 #include "commands/form_tollivar.h"
 #include "support/recording_window.h"
 #include "support/scoped_environment.h"
+#include "support/stress_example.h"
 #include "support/stress_run.h"
 #include "support/temp_folder.h"
 
@@ -26,10 +26,8 @@ using TPhase = TStressViewState::TPhase;
 
 // STRESSINVERSE's example as an input file of strike, dip and rake per line.
 std::string ExampleText() {
-    std::ifstream in(std::string(PELVARO_STRESS_DATA) + "/West_Bohemia_mechanisms.dat");
-    std::string line, text;
-    while (std::getline(in, line))
-        if (!line.empty() && line[0] != '%') text += line + "\n";
+    std::string text;
+    for (const std::string& line : testing::StressExampleLines()) text += line + "\n";
     return text;
 }
 
