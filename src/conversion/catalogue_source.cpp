@@ -67,16 +67,8 @@ public:
     // every route.
     void Keep() override {
         if (atOffsets_) return;
-        TScratchFile spool("pelvaro-input");
-        TPrefixedBytes bytes(request_.Prefix, std::make_unique<TFileBytes>(file_));
-        for (;;) {
-            int errorCode = 0;
-            const std::string_view block = bytes.NextBlock(errorCode);
-            if (errorCode != 0) throw EInOutError(errorCode, name_);
-            if (block.empty()) break;
-            spool.Write(block.data(), block.size());
-        }
-        file_ = spool.ReadBack();
+        std::size_t size = 0;
+        file_ = CopyIntoTemporaryFile(file_, request_, name_, size);
         atOffsets_ = true;
     }
 
@@ -194,6 +186,22 @@ private:
 };
 
 }  // namespace
+
+TFileHandle CopyIntoTemporaryFile(TFileHandle& file, const TInputRequest& request, const std::string& name,
+                                  std::size_t& size, std::size_t blockSize) {
+    TScratchFile spool("pelvaro-input");
+    TPrefixedBytes bytes(request.Prefix, std::make_unique<TFileBytes>(file, blockSize));
+    size = 0;
+    for (;;) {
+        int errorCode = 0;
+        const std::string_view block = bytes.NextBlock(errorCode);
+        if (errorCode != 0) throw EInOutError(errorCode, name);
+        if (block.empty()) break;
+        spool.Write(block.data(), block.size());
+        size += block.size();
+    }
+    return spool.ReadBack();
+}
 
 std::unique_ptr<TRecordSource> MakeCatalogueSource(const TInputRequest& request, TRunReaderFactory reader,
                                                    TCatalogueLayout layout) {

@@ -15,6 +15,11 @@
 
 #include "conversion/record_source.h"
 #include "formats/catalogue_fields.h"
+#include "platform/byte_source.h"
+
+namespace pelvaro {
+class TFileHandle;
+}
 
 namespace pelvaro::conversion {
 
@@ -123,5 +128,14 @@ std::unique_ptr<TRecordSource> MakeCatalogueSource(const TInputRequest& request,
 
 // The NIED input as the specified reader reads it.
 std::unique_ptr<TRecordSource> MakeNiedSource(const TInputRequest& request);
+
+// Standard input, a pipe or a device copied into a temporary file (named only
+// while it is written), after the bytes already taken from it to recognise
+// its layout (request.Prefix), and opened again for reading from its start:
+// both sources read such an input so where it must be read more than once.
+// Sets size to the bytes copied; a failed read is an EInOutError naming name.
+// The input is read in blocks of blockSize bytes.
+TFileHandle CopyIntoTemporaryFile(TFileHandle& file, const TInputRequest& request, const std::string& name,
+                                  std::size_t& size, std::size_t blockSize = kByteBlock);
 
 }  // namespace pelvaro::conversion

@@ -7,17 +7,17 @@
 
 #include "conversion/input_layouts.h"
 #include "files/input_reader.h"
-#include "platform/byte_source.h"
 #include "platform/errors.h"
 #include "platform/file_access.h"
 #include "platform/file_system.h"
-#include "platform/output_file.h"
 
 namespace pelvaro::conversion {
 
 namespace {
 
-constexpr std::size_t kReadChunk = 64 * 1024;
+// Blocks of the copy of standard input: the larger blocks of the byte
+// sources leave the process about a MB more at its peak.
+constexpr std::size_t kCopyBlock = 64 * 1024;
 constexpr const char* kStandardInput = "standard input";
 
 class TNiedSource final : public TRecordSource {
@@ -88,25 +88,13 @@ public:
             ReadRecords(path, count, set_.Data);
             return;
         }
-        // Standard input, a pipe or a device is copied into a temporary file
-        // (named only while it is written), with the bytes already taken from
-        // standard input to recognise its layout, and read from there as a
-        // regular file, so that memory stays that of a file's conversion.
+        // Standard input, a pipe or a device is read from its temporary copy
+        // as a regular file, so that memory stays that of a file's conversion.
         TFileHandle file =
             path == "-" ? TFileHandle::Borrow(request_.Descriptor, name_) : TFileHandle::OpenForReading(path);
-        TScratchFile spool("pelvaro-input");
-        TPrefixedBytes bytes(request_.Prefix, std::make_unique<TFileBytes>(file, kReadChunk));
         std::size_t size = 0;
-        for (;;) {
-            int errorCode = 0;
-            const std::string_view block = bytes.NextBlock(errorCode);
-            if (errorCode != 0) throw EInOutError(errorCode, file.Path());
-            if (block.empty()) break;
-            spool.Write(block.data(), block.size());
-            size += block.size();
-        }
+        held_ = CopyIntoTemporaryFile(file, request_, name_, size, kCopyBlock);
         file.Close();
-        held_ = spool.ReadBack();
         TRecordRuns runs;
         const std::int32_t count = CountRecordsInFile(held_, size, needs.Threads, runs, name_);
         ResizeData(set_, count);

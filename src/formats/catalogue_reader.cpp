@@ -12,14 +12,11 @@
 
 #include "files/input_reader.h"
 #include "platform/errors.h"
-#include "platform/file_access.h"
 #include "platform/messages.h"
 
 namespace pelvaro::formats {
 
 namespace {
-
-constexpr std::size_t kBlockSize = 256 * 1024;
 
 bool IsLineBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -101,7 +98,7 @@ bool TCatalogueReader::Refill() {
     scan_ -= position_;
     detect_ = detect_ > position_ ? detect_ - position_ : 0;
     position_ = 0;
-    if (buffer_.capacity() > 2 * (buffer_.size() + kBlockSize) + (std::size_t{1} << 20)) buffer_.ShrinkToFit();
+    if (buffer_.capacity() > 2 * (buffer_.size() + kByteBlock) + (std::size_t{1} << 20)) buffer_.ShrinkToFit();
     int errorCode = 0;
     std::string_view block = source_.NextBlock(errorCode);
     if (errorCode != 0) throw EInOutError(errorCode, sourceName_);
@@ -113,7 +110,7 @@ bool TCatalogueReader::Refill() {
     }
     // Grown in steps of an eighth: a long record costs little more than itself.
     if (buffer_.size() + block.size() > buffer_.capacity())
-        buffer_.Reserve(buffer_.size() + block.size() + std::max(buffer_.size() / 8, kBlockSize));
+        buffer_.Reserve(buffer_.size() + block.size() + std::max(buffer_.size() / 8, kByteBlock));
     buffer_.Append(block);
     if (!bomChecked_) {
         // A byte-order mark that spreadsheet programs put before UTF-8 text,

@@ -14,10 +14,6 @@
 #include "formats/catalogue_fields.h"
 #include "platform/byte_source.h"
 
-namespace pelvaro {
-class TFileHandle;
-}
-
 namespace pelvaro::formats {
 
 enum class TCatalogueKind { Columns, MecaA, MecaC };

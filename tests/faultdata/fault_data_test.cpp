@@ -202,10 +202,11 @@ TEST_F(FaultDataTest, HugeRakeEndsTheSlipPassBeforeTheSenseIsSet) {
 
 TEST_F(FaultDataTest, VanishingSlipVectorShowsZeroDivideAndGoesOn) {
     std::vector<std::string> messages;
-    MessageHandler previous = SetMessageHandler([&](std::string_view t) { messages.emplace_back(t); });
     TDataSet set = MakeSet({{0, 1e21f, 1e21f, "", "", "", "", 'S'}, {0, 45, 90, "", "", "", "", 'S'}});
-    RunPasses(set);
-    SetMessageHandler(previous);
+    {
+        const TMessageHandlerScope recorder([&](std::string_view t) { messages.emplace_back(t); });
+        RunPasses(set);
+    }
     EXPECT_EQ(messages, std::vector<std::string>{"Zero divide"});
     const TDat& d = set.Data[1];
     CheckField("Faz", d.Faz, grid.Cell(4, 1), "90.0");
@@ -251,18 +252,19 @@ TEST_F(FaultDataTest, ResizeDataReplacesEveryRecord) {
 // messages it showed; the fields as hexadecimal floats.
 std::string OutcomeOfRecord(float strike, float dip, float rake) {
     std::string outcome;
-    MessageHandler previous = SetMessageHandler([&](std::string_view t) { outcome += "message " + std::string(t) + "; "; });
     TDat d;
     d.Strike = strike;
     d.Dip = dip;
     d.Rake = rake;
-    try {
-        ComputeFaultPlane(d);
-        ComputeSlipLine(d);
-    } catch (const EMathError& e) {
-        outcome += std::string("error ") + e.what() + "; ";
+    {
+        const TMessageHandlerScope recorder([&](std::string_view t) { outcome += "message " + std::string(t) + "; "; });
+        try {
+            ComputeFaultPlane(d);
+            ComputeSlipLine(d);
+        } catch (const EMathError& e) {
+            outcome += std::string("error ") + e.what() + "; ";
+        }
     }
-    SetMessageHandler(previous);
     char fields[128];
     std::snprintf(fields, sizeof fields, "%a %a %a %a ", static_cast<double>(d.Faz), static_cast<double>(d.Fpl),
                   static_cast<double>(d.Saz), static_cast<double>(d.Spl));

@@ -18,19 +18,6 @@ namespace {
 using testing::Bits;
 using testing::MatchesDecimal;
 
-// Records the messages shown while it lives.
-class MessageRecorder {
-public:
-    MessageRecorder() {
-        previous_ = SetMessageHandler([this](std::string_view t) { messages.emplace_back(t); });
-    }
-    ~MessageRecorder() { SetMessageHandler(previous_); }
-    std::vector<std::string> messages;
-
-private:
-    MessageHandler previous_;
-};
-
 class DirectionalTest : public ::testing::Test {
 protected:
     void SetUp() override { InitFloatingPoint(); }
@@ -82,13 +69,14 @@ TEST_F(DirectionalTest, VecToAzPlGivesUnnormalisedAzimuths) {
 }
 
 TEST_F(DirectionalTest, ZeroVectorShowsZeroDivideOnceAndGoesOn) {
-    MessageRecorder recorder;
+    std::vector<std::string> messages;
+    const TMessageHandlerScope recorder([&](std::string_view t) { messages.emplace_back(t); });
     const TAnglePair polar = VecToPolar({0, 0, 0});
     EXPECT_EQ(polar, (TAnglePair{0, 0}));
-    ASSERT_EQ(recorder.messages, std::vector<std::string>{"Zero divide"});
+    ASSERT_EQ(messages, std::vector<std::string>{"Zero divide"});
     const TAnglePair azPl = VecToAzPl({0, 0, 0});
     EXPECT_EQ(azPl, (TAnglePair{90, -90}));
-    EXPECT_EQ(recorder.messages.size(), 2u);
+    EXPECT_EQ(messages.size(), 2u);
 }
 
 TEST_F(DirectionalTest, RealModBringsAnglesIntoRange) {

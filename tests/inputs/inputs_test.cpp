@@ -62,22 +62,8 @@ std::vector<TRecord> Read(TInputLayout layout, const std::string& text, const TL
 }
 
 // The bytes of a text in pieces of a few bytes, as a pipe may give them.
-class TPieceBlocks final : public TByteSource {
-public:
-    TPieceBlocks(std::string_view text, std::size_t size) : text_(text), size_(size) {}
-    std::string_view NextBlock(int&) override {
-        const std::string_view piece = text_.substr(0, size_);
-        text_.remove_prefix(piece.size());
-        return piece;
-    }
-
-private:
-    std::string_view text_;
-    std::size_t size_;
-};
-
 std::vector<TCatalogueEntry> ReadInPieces(TInputLayout layout, const std::string& text, std::size_t size) {
-    TPieceBlocks blocks(text, size);
+    TTextBytes blocks(text, size);
     const std::unique_ptr<TRunReader> reader = MakeLayoutReader(layout, blocks, "cat", {});
     TCatalogueRun run;
     std::vector<TCatalogueEntry> entries;

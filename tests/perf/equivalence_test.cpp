@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -38,17 +36,13 @@ struct TRun {
 
 class EquivalenceTest : public ::testing::Test {
 protected:
-    std::string Write(const std::string& name, const std::string& text) {
-        const std::string path = (dir_ / name).string();
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
+    std::string Write(const std::string& name, const std::string& text) { return temp_.Write(name, text); }
 
     // Converts input (a path, or "-" for the file stdinPath on standard
     // input) with extra arguments, plain or fast.
     TRun Convert(const std::string& input, bool plain, int threads, const std::vector<std::string>& extra = {},
                  const std::string& stdinPath = "") {
-        const std::string out = (dir_ / (plain ? "plain.out" : "fast.out")).string();
+        const std::string out = temp_ / (plain ? "plain.out" : "fast.out");
         fs::remove(out);
         std::vector<std::string> arguments{input, "-o", out};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
@@ -64,10 +58,7 @@ protected:
         if (in >= 0) ::close(in);
         run.Errors = errors.str();
         run.OutputExists = fs::exists(out);
-        if (run.OutputExists) {
-            std::ifstream file(out, std::ios::binary);
-            run.Output.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        }
+        if (run.OutputExists) run.Output = pelvaro::testing::TTempFolder::Read(out);
         return run;
     }
 
@@ -95,7 +86,6 @@ protected:
     }
 
     pelvaro::testing::TTempFolder temp_;
-    fs::path dir_ = temp_.Root();
 };
 
 // A number as a file might hold it.

@@ -53,12 +53,10 @@ inline TCatalogueOptions HeaderOnly() {
 // Keeps the messages shown while it exists.
 class TMessages {
 public:
-    TMessages() : previous_(SetMessageHandler([this](std::string_view t) { Texts.emplace_back(t); })) {}
-    ~TMessages() { SetMessageHandler(std::move(previous_)); }
     std::vector<std::string> Texts;
 
 private:
-    MessageHandler previous_;
+    TMessageHandlerScope scope_{[this](std::string_view t) { Texts.emplace_back(t); }};
 };
 
 }  // namespace pelvaro::formats::testing
