@@ -24,7 +24,6 @@ namespace {
 // Records per run: the passes split a run over the threads, and a run's
 // records, mechanisms, texts and output stay within a few MB.
 constexpr std::size_t kRunRecords = 32768;
-constexpr const char* kStandardInput = "standard input";
 
 template <class T>
 std::string Angles(const T& p) {
@@ -45,7 +44,7 @@ public:
     TCatalogueSource(const TInputRequest& request, TRunReaderFactory reader, TCatalogueLayout layout)
         : request_(request), makeReader_(std::move(reader)), kind_(layout) {
         const std::string& path = request.Path;
-        name_ = path == "-" ? std::string(kStandardInput) : path;
+        name_ = InputName(path);
         if (path != "-" && PathInfoOf(path).Kind == TPathKind::Regular) {
             file_ = TFileHandle::OpenForReading(path);
             if (file_.Kind() == TFileKind::Regular) {

@@ -73,12 +73,12 @@ const TInputLayout& ChooseInputLayout(const std::string& name, TInputRequest& re
     for (const TInputLayout& layout : InputLayouts()) detects = detects || bool(layout.Detect);
     std::string head;
     if (detects && request.Path == "-") {
-        TFileHandle in = TFileHandle::Borrow(request.Descriptor, "standard input");
+        TFileHandle in = TFileHandle::Borrow(request.Descriptor, kStandardInputName);
         head.resize(kDetectBytes);
         std::size_t have = 0;
         while (have < head.size()) {
             const TReadResult r = in.Read(head.data() + have, head.size() - have);
-            if (r.ErrorCode != 0) throw EInOutError(r.ErrorCode, "standard input");
+            if (r.ErrorCode != 0) throw EInOutError(r.ErrorCode, kStandardInputName);
             if (r.Count == 0) break;
             have += r.Count;
         }

@@ -23,6 +23,12 @@ class TFileHandle;
 
 namespace pelvaro::conversion {
 
+// What messages call the input "-".
+inline constexpr const char* kStandardInputName = "standard input";
+
+// The name messages give an input: its path, or kStandardInputName for "-".
+inline std::string InputName(const std::string& path) { return path == "-" ? kStandardInputName : path; }
+
 // What the command line says about the input.
 struct TInputRequest {
     std::string Path;            // "-": standard input

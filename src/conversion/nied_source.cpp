@@ -18,12 +18,11 @@ namespace {
 // Blocks of the copy of standard input: the larger blocks of the byte
 // sources leave the process about a MB more at its peak.
 constexpr std::size_t kCopyBlock = 64 * 1024;
-constexpr const char* kStandardInput = "standard input";
 
 class TNiedSource final : public TRecordSource {
 public:
     explicit TNiedSource(TInputRequest request)
-        : request_(std::move(request)), name_(request_.Path == "-" ? std::string(kStandardInput) : request_.Path) {}
+        : request_(std::move(request)), name_(InputName(request_.Path)) {}
 
     const std::string& Name() const override { return name_; }
     bool Loaded() const override { return true; }

@@ -48,7 +48,7 @@ void WriteText(int descriptor, std::string_view text) {
 // message naming the file and, for an invalid number, the line and token.
 int Convert(const TOptions& options, const TConverterStreams& streams, const TConverterTuning& tuning,
             std::ostream& errors) {
-    const std::string inputName = options.Input == "-" ? std::string(kStandardInput) : options.Input;
+    const std::string inputName = conversion::InputName(options.Input);
     std::string outputName =
         !options.HaveOutput || options.Output == "-" ? std::string(kStandardOutput) : options.Output;
     TStage stage = TStage::Writing;

@@ -12,7 +12,6 @@
 namespace pelvaro::convert {
 
 inline constexpr const char* kProgram = "pelvaro-convert";
-inline constexpr const char* kStandardInput = "standard input";
 inline constexpr const char* kStandardOutput = "standard output";
 
 // The text of --help, as this build offers the options.

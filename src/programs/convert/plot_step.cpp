@@ -3,6 +3,7 @@
 
 #include <charconv>
 
+#include "conversion/input_layouts.h"
 #include "options.h"
 #include "platform/file_replace.h"
 #include "platform/messages.h"
@@ -107,7 +108,7 @@ std::vector<unsigned char> PictureOf(const TOptions& options, const TDataSet& se
                : options.Plane == TPlaneChoice::Auxiliary ? plot::TPlanes::Auxiliary
                                                           : plot::TPlanes::Both;
     const std::string& input = options.Input;
-    o.FileName = input == "-" ? std::string(kStandardInput) : plot::PictureFileName(input);
+    o.FileName = input == "-" ? std::string(conversion::kStandardInputName) : plot::PictureFileName(input);
     const plot::TStereonet net = plot::StereonetOfDataSet(set, o);
     if (const std::string warning = net.Warning(); !warning.empty()) ShowMessage(warning);
     return plot::PictureBytes(net, request.Format, request.Size);

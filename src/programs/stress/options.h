@@ -12,7 +12,6 @@
 namespace pelvaro::stress_program {
 
 inline constexpr const char* kProgram = "pelvaro-stress";
-inline constexpr const char* kStandardInput = "standard input";
 inline constexpr const char* kStandardOutput = "standard output";
 
 using TReportFormat = stress::TReportFormat;

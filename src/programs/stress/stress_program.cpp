@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "conversion/input_layouts.h"
 #include "conversion/record_source.h"
 #include "conversion/run_errors.h"
 #include "options.h"
@@ -79,7 +80,7 @@ std::string PictureBytes(const stress::TStressRun& run, const TStressInput& inpu
              : options.PlotKind == TPictureKind::Ratio ? plot::TStressPlotKind::Ratio
                                                        : plot::TStressPlotKind::Stress;
     o.Confidence = options.Settings.Confidence;
-    o.FileName = options.Input == "-" ? std::string(kStandardInput) : plot::PictureFileName(options.Input);
+    o.FileName = options.Input == "-" ? std::string(conversion::kStandardInputName) : plot::PictureFileName(options.Input);
     const plot::TStressPicture picture(o, std::make_shared<const stress::TStressResult>(run.All), input.Faults);
     const std::vector<unsigned char> bytes =
         plot::StressPictureBytes(picture, *plot::PictureFormatOfPath(options.PlotFile), options.PlotSize);
@@ -102,7 +103,7 @@ struct TOutput {
 using conversion::TStage;
 
 int Run(const TStressOptions& options, const TStressStreams& streams, std::ostream& errors) {
-    const std::string inputName = options.Input == "-" ? std::string(kStandardInput) : options.Input;
+    const std::string inputName = conversion::InputName(options.Input);
     TStage stage = TStage::Writing;
     std::string outputName = kStandardOutput;
     try {
